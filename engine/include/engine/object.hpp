@@ -1,0 +1,195 @@
+#pragma once
+// Scene objects and the component base class.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/math.hpp"
+#include "engine/ref.hpp"
+#include "engine/routine.hpp"
+
+namespace engine {
+
+class Engine;
+class Component;
+class BoxCollider;
+struct ClassInfo;
+
+std::string demangled_type_name(const std::type_info& t);
+
+struct PointerEvent {
+    Vec2 position;  // screen pixels, bottom-left origin
+};
+
+class SceneObject : public Lifetime, public std::enable_shared_from_this<SceneObject> {
+public:
+    SceneObject(Engine& engine, std::string name);
+    ~SceneObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    Engine& engine() const { return *engine_; }
+    Ref<SceneObject> self() { return Ref<SceneObject>(shared_from_this()); }
+
+    const std::string& name() const { return name_; }
+    void set_name(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void set_tag(std::string t) { tag_ = std::move(t); }
+    bool compare_tag(std::string_view t) const { return tag_ == t; }
+
+    bool active_self() const { return active_; }
+    bool active_in_hierarchy() const;
+    void set_active(bool on);
+
+    // Hierarchy. Children are owned by their parent, roots by the scene.
+    Ref<SceneObject> parent() const;
+    SceneObject* parent_ptr() const { return parent_; }
+    const std::vector<std::shared_ptr<SceneObject>>& children() const { return children_; }
+    // Re-parents keeping the world position, rotation and scale (an empty Ref makes it a root).
+    void set_parent(const Ref<SceneObject>& p) { set_parent(p, true); }
+    void set_parent(const Ref<SceneObject>& p, bool keep_world);
+
+    // Transform, all float32. Rotations are Euler degrees.
+    Vec3 local_position() const { return local_pos_; }
+    void set_local_position(Vec3 v) { local_pos_ = v; }
+    Vec3 position() const;  // world
+    void set_position(Vec3 world);
+    Vec3 local_euler() const { return local_rot_; }
+    void set_local_euler(Vec3 v) { local_rot_ = v; }
+    Vec3 euler() const;  // world
+    void set_euler(Vec3 world);
+    Vec3 local_scale() const { return local_scale_; }
+    void set_local_scale(Vec3 v) { local_scale_ = v; }
+    Vec3 lossy_scale() const;
+    Mat3 world_rotation() const;
+    // World point of a local point, and back.
+    Vec3 transform_point(Vec3 local) const;
+    Vec3 inverse_transform_point(Vec3 world) const;
+
+    // Components, in the order they were added.
+    template <class T>
+    Ref<T> get() const;  // first of exactly this type, or an empty Ref naming what was missing
+    template <class T>
+    T& add();
+    template <class T>
+    void remove();  // removes the first of exactly this type; absent: nothing happens
+    void remove_component(Component& c);
+    const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+    Component& add_component(std::shared_ptr<Component> c);  // used by the scene loader
+
+    // Runs `method` on every live component of this object that has it, each under its own guard.
+    void send_message(std::string_view method);
+
+    // Depth-first pre-order walk of this object and its descendants.
+    void walk(const std::function<void(SceneObject&)>& f);
+    bool walk_until(const std::function<bool(SceneObject&)>& f);
+
+    uint64_t id() const { return id_; }
+
+private:
+    friend class Engine;
+    Component* find_component(const std::type_info& t) const;
+
+    Engine* engine_;
+    std::string name_;
+    std::string tag_;
+    bool active_ = true;
+    bool kept_alive_ = false;
+    uint64_t id_;
+    SceneObject* parent_ = nullptr;
+    std::vector<std::shared_ptr<SceneObject>> children_;
+    std::vector<std::shared_ptr<Component>> components_;
+    Vec3 local_pos_{};
+    Vec3 local_rot_{};
+    Vec3 local_scale_{1, 1, 1};
+};
+
+class Component : public Lifetime, public std::enable_shared_from_this<Component> {
+public:
+    virtual ~Component() = default;
+
+    bool enabled() const { return enabled_; }
+    void set_enabled(bool on);
+    // Enabled and on an object that is active in the hierarchy.
+    bool is_active_and_enabled() const;
+
+    SceneObject& object() const { return *object_; }
+    Ref<SceneObject> game_object() const { return object_->self(); }
+    Engine& engine() const { return object_->engine(); }
+    const ClassInfo* class_info() const { return class_; }
+    const std::string& type_name() const;
+
+    template <class T>
+    Ref<T> self() {
+        return Ref<T>(std::static_pointer_cast<T>(shared_from_this()));
+    }
+
+    // Callbacks the engine makes. Each runs under the engine's guard.
+    virtual void awake() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void on_trigger_enter(Ref<BoxCollider> other) { (void)other; }
+    virtual void on_pointer_down() {}
+    virtual void on_pointer_drag() {}
+    virtual void on_pointer_up() {}
+    virtual void on_begin_drag(const PointerEvent& e) { (void)e; }
+    virtual void on_drag(const PointerEvent& e) { (void)e; }
+    virtual void on_end_drag(const PointerEvent& e) { (void)e; }
+    // Whether update() does anything: lets the frame loop skip components that only hold state.
+    virtual bool wants_update() const { return true; }
+
+    // Script helpers.
+    Ref<SceneObject> find(std::string_view name) const;
+    template <class T>
+    Ref<T> get() const {
+        return object_->get<T>();
+    }
+    // Queues one call of a registered method of this component after `seconds`.
+    void invoke(std::string_view method, float seconds);
+    // Runs the routine's first step now; later steps are resumed by the engine.
+    void start_routine(Routine r);
+    // Calls a registered method of this component by name; false when the class has none.
+    bool call_method(std::string_view method);
+    bool has_method(std::string_view method) const;
+    float delta_time() const;
+    void log(std::string_view text) const;
+
+    uint64_t sequence() const { return seq_; }
+    bool started() const { return started_; }
+    bool awoken() const { return awoken_; }
+
+private:
+    friend class Engine;
+    friend class SceneObject;
+    friend class Registry;
+    SceneObject* object_ = nullptr;
+    const ClassInfo* class_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    uint64_t seq_ = 0;
+};
+
+// ---- templates ----
+
+template <class T>
+Ref<T> SceneObject::get() const {
+    if (Component* c = find_component(typeid(T)))
+        return Ref<T>(std::static_pointer_cast<T>(c->shared_from_this()));
+    return Ref<T>::missing("object \"" + name_ + "\" has no component " + demangled_type_name(typeid(T)));
+}
+
+template <class T>
+T& SceneObject::add() {
+    return static_cast<T&>(add_component(std::make_shared<T>()));
+}
+
+template <class T>
+void SceneObject::remove() {
+    if (Component* c = find_component(typeid(T))) remove_component(*c);
+}
+
+}  // namespace engine

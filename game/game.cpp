@@ -1,0 +1,15 @@
+#include "game/game.hpp"
+
+namespace game {
+
+void register_game(engine::Registry& r) {
+    register_menus(r);
+    register_ads(r);
+    register_truck_levels(r);
+}
+
+void setup(engine::Engine& e) {
+    register_game(e.registry());
+}
+
+}  // namespace game
