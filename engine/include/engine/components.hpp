@@ -20,6 +20,11 @@ public:
     uint64_t generation() const { return generation_; }
     void note_enabled() { ++generation_; }
 
+protected:
+    void enabled_changed(bool on) override {
+        if (on) note_enabled();
+    }
+
 private:
     uint64_t generation_ = 0;
 };

@@ -123,6 +123,7 @@ public:
     // Same but also inactive objects (the runner's print and tests).
     Ref<SceneObject> find_any(std::string_view name);
     void set_find_includes_inactive(bool on) { find_inactive_ = on; }
+    void set_building(bool on) { building_ = on; }
     void walk_all(const std::function<void(SceneObject&)>& f);
 
     // A new empty object at the root of the current scene (or under `parent`).
@@ -132,6 +133,8 @@ public:
     // Destroys the object, its children and components at once.
     void destroy(const Ref<SceneObject>& obj);
     void destroy(SceneObject& obj);
+    // Drops objects that were built but never entered a scene.
+    void destroy_detached(SceneObject& obj);
     // Keeps a root object (and its subtree) across scene loads.
     void keep_alive(SceneObject& obj);
     // Creates the template's object in the current scene; it wakes at once.
@@ -148,6 +151,20 @@ public:
     // ---- calls into game code ----
     // Runs f under the error boundary: an exception ends f with an error line naming `what`.
     bool guard(std::string_view what, const std::function<void()>& f);
+    // The same for a callback of a component; the error line names class, callback and object.
+    template <class F>
+    bool guard_call(const Component& c, std::string_view callback, F&& f) {
+        try {
+            f();
+            return true;
+        } catch (const std::exception& e) {
+            report(describe(c, callback), e.what());
+        } catch (...) {
+            report(describe(c, callback), "unknown exception");
+        }
+        return false;
+    }
+    void report(std::string_view what, std::string_view message);
     void invoke(Component& c, std::string_view method, float seconds);
     void start_routine(Component& c, Routine r);
     size_t pending_calls() const;
@@ -177,7 +194,7 @@ public:
     bool ui_hit(SceneObject& obj, Vec2 px) const;
 
     // ---- platform ----
-    Prefs& prefs() { return *prefs_; }
+    Prefs& prefs();  // opened on first use
     // Uniform integer in [min, max); max <= min gives min.
     int random_range(int min_inclusive, int max_exclusive);
     float random_value();  // [0, 1)
@@ -206,6 +223,11 @@ public:
     void on_active_changed(SceneObject& obj);
     void on_reparented(SceneObject& obj, SceneObject* old_parent);
     uint64_t next_object_id() { return ++object_ids_; }
+    // Keeps a removed component's memory until the frame ends (it may still be running).
+    void retire(std::shared_ptr<Component> c) { retired_.push_back(std::move(c)); }
+    std::string describe(const Component& c, std::string_view callback) const;
+    // Builds objects from a scene-file object description (used by the loader and instantiate).
+    friend class SceneBuilder;
     // Wakes the components of a freshly created subtree (active ones now, inactive ones when activated).
     void wake(SceneObject& root);
 
@@ -248,7 +270,8 @@ private:
     void ui_press(Vec2 px);
     void ui_release(Vec2 px);
     void world_press(Vec2 px);
-    std::string describe(const Component& c, std::string_view callback) const;
+    void detach(SceneObject& obj, std::shared_ptr<SceneObject>& out);
+    void commit_roots(std::vector<std::shared_ptr<SceneObject>> roots);
 
     EngineConfig cfg_;
     Registry registry_;
@@ -262,9 +285,12 @@ private:
     std::vector<std::shared_ptr<SceneObject>> roots_;
     std::vector<std::shared_ptr<SceneObject>> kept_;
     std::vector<std::shared_ptr<SceneObject>> graveyard_;
+    std::vector<std::shared_ptr<Component>> retired_;
+    std::vector<std::weak_ptr<BoxCollider>> colliders_;
     std::vector<std::weak_ptr<Component>> components_;  // every live component, in creation order
     bool components_dirty_ = false;
     bool find_inactive_ = false;
+    bool building_ = false;  // set while a scene file's objects are being created
 
     uint64_t frame_ = 0;
     double time_ = 0;

@@ -91,6 +91,7 @@ public:
 
 private:
     friend class Engine;
+    friend class SceneBuilder;
     Component* find_component(const std::type_info& t) const;
 
     Engine* engine_;
@@ -161,10 +162,15 @@ public:
     bool started() const { return started_; }
     bool awoken() const { return awoken_; }
 
+protected:
+    // Called when enabled() changes.
+    virtual void enabled_changed(bool on) { (void)on; }
+
 private:
     friend class Engine;
     friend class SceneObject;
     friend class Registry;
+    friend class SceneBuilder;
     SceneObject* object_ = nullptr;
     const ClassInfo* class_ = nullptr;
     bool enabled_ = true;

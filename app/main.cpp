@@ -1,0 +1,3 @@
+#include "app/runner.hpp"
+
+int main(int argc, char** argv) { return app::main(argc, argv); }

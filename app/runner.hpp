@@ -1,0 +1,4 @@
+#pragma once
+namespace app {
+int main(int argc, char** argv);
+}
