@@ -1,4 +1,511 @@
 #include "app/runner.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+
+#include "adlib/simulation.hpp"
+#include "engine/engine.hpp"
+#include "game/game.hpp"
+
 namespace app {
-int main(int, char**) { return 0; }
+
+namespace {
+
+const char* kUsage =
+    "usage: buildsite run [--scene NAME] [--script FILE] [--fps N] [--seed N] [--offline] [--seconds S]\n"
+    "                     [--scenes DIR]\n"
+    "       buildsite --help | buildsite run --help\n";
+
+const char* kRunHelp =
+    "buildsite run plays the game headless and prints one line per event:\n"
+    "  FRAME<TAB>KIND<TAB>TEXT   kinds: log error warning scene url ads print state fail\n"
+    "\n"
+    "options:\n"
+    "  --scene NAME    scene to launch (default homepage)\n"
+    "  --script FILE   script of commands to play (default: none, just run)\n"
+    "  --fps N         frames per second of the fixed clock (default 60)\n"
+    "  --seed N        seed of the random numbers (default 1)\n"
+    "  --offline       start with no network\n"
+    "  --seconds S     without a script: play S seconds (default 10); with one: S more seconds after it\n"
+    "  --scenes DIR    folder of the scene files (default scenes)\n"
+    "\n"
+    "script commands, one per line, # starts a comment, \"...\" quotes a name with blanks (\\\" inside):\n"
+    "  frames N                 advance N frames\n"
+    "  wait SECONDS             advance until that much game time has passed\n"
+    "  until-scene NAME [MAX]   advance until scene NAME has loaded; fail after MAX seconds (default 60)\n"
+    "  load NAME                load a scene by name\n"
+    "  click NAME               press and release on the UI button object NAME (one frame)\n"
+    "  drag NAME TARGET [N]     press on NAME, move onto TARGET over N frames (default 10), hold one\n"
+    "                           more frame, release (one more frame)\n"
+    "  press X Y | move X Y | release    raw pointer, screen pixels from the bottom left\n"
+    "  call NAME METHOD         send METHOD by name to object NAME\n"
+    "  set FIELD VALUE          set a GameManager field or LoadingScene.SceneNumber\n"
+    "  network on|off           network reachability\n"
+    "  fill on|off [SOURCE]     whether the simulated ad sources fill later loads (first, second, video)\n"
+    "  print NAME               the object's state\n"
+    "  state                    every GameManager field and the LoadingScene statics\n"
+    "  expect TEXT              fail unless a log line equal to TEXT came since the last expect\n"
+    "\n"
+    "exit status: 0 ran through, 1 an expect or until-scene failed, 2 bad arguments, a bad script line\n"
+    "or a broken scene file.\n";
+
+struct Command {
+    int line = 0;
+    std::string name;
+    std::vector<std::string> args;
+};
+
+struct ScriptError {
+    std::string message;
+};
+
+std::vector<std::string> tokenize(const std::string& text, int line) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r')) ++i;
+        if (i >= text.size() || text[i] == '#') break;
+        std::string tok;
+        if (text[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < text.size()) {
+                if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == '"' || text[i + 1] == '\\')) {
+                    tok += text[i + 1];
+                    i += 2;
+                } else if (text[i] == '"') {
+                    ++i;
+                    closed = true;
+                    break;
+                } else {
+                    tok += text[i++];
+                }
+            }
+            if (!closed) throw ScriptError{"line " + std::to_string(line) + ": unclosed quote"};
+        } else {
+            while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '\r') tok += text[i++];
+        }
+        out.push_back(tok);
+    }
+    return out;
 }
+
+bool parse_int(const std::string& s, long& v) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    v = std::strtol(s.c_str(), &end, 10);
+    return *end == '\0';
+}
+
+bool parse_double(const std::string& s, double& v) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    v = std::strtod(s.c_str(), &end);
+    return *end == '\0' && std::isfinite(v);
+}
+
+const game::StateField* state_field(std::string name) {
+    for (const char* prefix : {"GameManager.", "LoadingScene."})
+        if (name.rfind(prefix, 0) == 0) name = name.substr(std::strlen(prefix));
+    for (auto& f : game::state_fields())
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+// Checks arity and argument types so that a bad line stops the run before it starts.
+void validate(const Command& c) {
+    auto bad = [&](const std::string& why) { throw ScriptError{"line " + std::to_string(c.line) + ": " + why}; };
+    auto nargs = [&](size_t lo, size_t hi) {
+        if (c.args.size() < lo || c.args.size() > hi)
+            bad("\"" + c.name + "\" takes " + (lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi)) +
+                " argument" + (hi == 1 ? "" : "s"));
+    };
+    long n;
+    double d;
+    const std::string& k = c.name;
+    if (k == "frames") {
+        nargs(1, 1);
+        if (!parse_int(c.args[0], n) || n < 0) bad("frames needs a count");
+    } else if (k == "wait") {
+        nargs(1, 1);
+        if (!parse_double(c.args[0], d) || d < 0) bad("wait needs seconds");
+    } else if (k == "until-scene") {
+        nargs(1, 2);
+        if (c.args.size() == 2 && (!parse_double(c.args[1], d) || d < 0)) bad("until-scene needs seconds as MAX");
+    } else if (k == "load" || k == "click" || k == "print") {
+        nargs(1, 1);
+    } else if (k == "drag") {
+        nargs(2, 3);
+        if (c.args.size() == 3 && (!parse_int(c.args[2], n) || n < 1)) bad("drag needs a frame count of 1 or more");
+    } else if (k == "press" || k == "move") {
+        nargs(2, 2);
+        if (!parse_double(c.args[0], d) || !parse_double(c.args[1], d)) bad(k + " needs X and Y in pixels");
+    } else if (k == "release" || k == "state") {
+        nargs(0, 0);
+    } else if (k == "call") {
+        nargs(2, 2);
+    } else if (k == "set") {
+        nargs(2, 2);
+        if (!state_field(c.args[0])) bad("no game state field \"" + c.args[0] + "\"");
+    } else if (k == "network") {
+        nargs(1, 1);
+        if (c.args[0] != "on" && c.args[0] != "off") bad("network takes on or off");
+    } else if (k == "fill") {
+        nargs(1, 2);
+        if (c.args[0] != "on" && c.args[0] != "off") bad("fill takes on or off");
+    } else if (k == "expect") {
+        nargs(1, 1);
+    } else {
+        bad("unknown command \"" + k + "\"");
+    }
+}
+
+std::vector<Command> parse_script(std::istream& in) {
+    std::vector<Command> out;
+    std::string text;
+    int line = 0;
+    while (std::getline(in, text)) {
+        ++line;
+        auto toks = tokenize(text, line);
+        if (toks.empty()) continue;
+        Command c{line, toks[0], {toks.begin() + 1, toks.end()}};
+        validate(c);
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+std::string fmt(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+    return buf;
+}
+std::string fmt(engine::Vec3 v) { return fmt(v.x) + "," + fmt(v.y) + "," + fmt(v.z); }
+
+class Session {
+public:
+    Session(const RunOptions& opt, std::ostream& out) : opt_(opt), out_(out), engine_(config(opt)) {
+        engine_.log().set_keep(false);
+        engine_.log().set_sink([this](std::string_view kind, std::string_view text) { on_line(kind, text); });
+        game::setup(engine_);
+        if (opt.offline) engine_.set_reachability(engine::Reachability::NotReachable);
+    }
+
+    int run(const std::vector<Command>& script) {
+        engine_.load_scene(opt_.scene);
+        if (int rc = step(1)) return rc;
+        if (engine_.scene_name() != opt_.scene) {
+            fail("the launch scene \"" + opt_.scene + "\" did not load");
+            return 2;
+        }
+        for (const Command& c : script) {
+            if (int rc = exec(c)) return rc;
+        }
+        double extra = opt_.seconds >= 0 ? opt_.seconds : (opt_.script.empty() ? 10.0 : 0.0);
+        return advance_seconds(extra);
+    }
+
+private:
+    static engine::EngineConfig config(const RunOptions& opt) {
+        engine::EngineConfig cfg;
+        cfg.scene_dir = opt.scene_dir;
+        cfg.delta_time = 1.0f / static_cast<float>(opt.fps);
+        cfg.seed = opt.seed;
+        return cfg;
+    }
+
+    void on_line(std::string_view kind, std::string_view text) {
+        out_ << engine_.frame() << '\t' << kind << '\t' << text << '\n';
+        if (kind == "log") logs_.emplace_back(text);
+        if (kind == "scene") ++scene_loads_;
+    }
+    void emit(std::string_view kind, const std::string& text) { engine_.log().emit(kind, text); }
+    void fail(const std::string& text) { emit("fail", text); }
+
+    int step(long n) {
+        for (long i = 0; i < n; ++i) {
+            engine_.step();
+            if (!engine_.broken_scene_error().empty()) {
+                fail("broken scene file: " + engine_.broken_scene_error());
+                return 2;
+            }
+        }
+        return 0;
+    }
+
+    int advance_seconds(double s) {
+        double elapsed = 0;
+        while (elapsed + 1e-9 < s) {
+            if (int rc = step(1)) return rc;
+            elapsed += engine_.delta_time();
+        }
+        return 0;
+    }
+
+    engine::Ref<engine::SceneObject> need(const Command& c, const std::string& name) {
+        auto o = engine_.find(name);
+        if (!o) fail("line " + std::to_string(c.line) + ": " + c.name + ": no active object \"" + name + "\"");
+        return o;
+    }
+
+    int exec(const Command& c) {
+        const auto& a = c.args;
+        long n = 0;
+        double d = 0;
+        const std::string& k = c.name;
+        if (k == "frames") {
+            parse_int(a[0], n);
+            return step(n);
+        }
+        if (k == "wait") {
+            parse_double(a[0], d);
+            return advance_seconds(d);
+        }
+        if (k == "until-scene") {
+            double max = 60;
+            if (a.size() == 2) parse_double(a[1], max);
+            double elapsed = 0;
+            while (!(engine_.scene_name() == a[0] && !engine_.scene_load_pending())) {
+                if (elapsed + 1e-9 >= max) {
+                    fail("line " + std::to_string(c.line) + ": scene \"" + a[0] + "\" not loaded after " +
+                         engine::format_value(max) + " s");
+                    return 1;
+                }
+                if (int rc = step(1)) return rc;
+                elapsed += engine_.delta_time();
+            }
+            return 0;
+        }
+        if (k == "load") {
+            engine_.load_scene(a[0]);
+            return 0;
+        }
+        if (k == "click") {
+            auto o = need(c, a[0]);
+            if (!o) return 1;
+            auto b = o->get<engine::Button>();
+            if (!b) {
+                fail("line " + std::to_string(c.line) + ": click: \"" + a[0] + "\" has no button");
+                return 1;
+            }
+            engine_.ui_click(o);
+            return step(1);
+        }
+        if (k == "drag") {
+            auto from = need(c, a[0]);
+            if (!from) return 1;
+            auto to = need(c, a[1]);
+            if (!to) return 1;
+            if (!engine_.main_camera()) {
+                fail("line " + std::to_string(c.line) + ": drag: no main camera");
+                return 1;
+            }
+            long frames = 10;
+            if (a.size() == 3) parse_int(a[2], frames);
+            engine::Vec2 p0 = engine_.world_to_screen(from->position());
+            engine::Vec2 p1 = engine_.world_to_screen(to->position());
+            engine_.pointer_press(p0);
+            if (int rc = step(1)) return rc;
+            for (long i = 1; i <= frames; ++i) {
+                float t = static_cast<float>(i) / static_cast<float>(frames);
+                engine_.pointer_move({p0.x + (p1.x - p0.x) * t, p0.y + (p1.y - p0.y) * t});
+                if (int rc = step(1)) return rc;
+            }
+            if (int rc = step(1)) return rc;
+            engine_.pointer_release();
+            return step(1);
+        }
+        if (k == "press" || k == "move") {
+            double x = 0, y = 0;
+            parse_double(a[0], x);
+            parse_double(a[1], y);
+            engine::Vec2 p{static_cast<float>(x), static_cast<float>(y)};
+            if (k == "press")
+                engine_.pointer_press(p);
+            else
+                engine_.pointer_move(p);
+            return 0;
+        }
+        if (k == "release") {
+            engine_.pointer_release();
+            return 0;
+        }
+        if (k == "call") {
+            auto o = need(c, a[0]);
+            if (!o) return 1;
+            bool any = false;
+            for (auto& comp : o->components()) any = any || comp->has_method(a[1]);
+            if (!any) {
+                fail("line " + std::to_string(c.line) + ": call: no component of \"" + a[0] + "\" has a method \"" +
+                     a[1] + "\"");
+                return 1;
+            }
+            o->send_message(a[1]);
+            return 0;
+        }
+        if (k == "set") {
+            if (!state_field(a[0])->set(a[1])) {
+                fail("line " + std::to_string(c.line) + ": set: \"" + a[1] + "\" does not fit " + a[0]);
+                return 2;
+            }
+            return 0;
+        }
+        if (k == "network") {
+            engine_.set_reachability(a[0] == "on" ? engine::Reachability::ViaLocalAreaNetwork
+                                                  : engine::Reachability::NotReachable);
+            return 0;
+        }
+        if (k == "fill") {
+            std::string source = a.size() == 2 ? a[1] : "";
+            if (!adlib::simulation(engine_).set_fill(source, a[0] == "on")) {
+                fail("line " + std::to_string(c.line) + ": fill: no ad source \"" + source + "\"");
+                return 2;
+            }
+            return 0;
+        }
+        if (k == "print") {
+            emit("print", describe(a[0]));
+            return 0;
+        }
+        if (k == "state") {
+            std::string s;
+            for (auto& f : game::state_fields()) {
+                if (!s.empty()) s += ' ';
+                s += f.name + "=" + f.get();
+            }
+            emit("state", s);
+            return 0;
+        }
+        if (k == "expect") {
+            bool seen = false;
+            for (auto& l : logs_) seen = seen || l == a[0];
+            logs_.clear();
+            if (!seen) {
+                fail("line " + std::to_string(c.line) + ": expected log line \"" + a[0] + "\"");
+                return 1;
+            }
+            return 0;
+        }
+        return 0;
+    }
+
+    std::string quoted(const std::string& name) {
+        return name.find(' ') == std::string::npos ? name : "\"" + name + "\"";
+    }
+
+    std::string describe(const std::string& name) {
+        auto o = engine_.find_any(name);
+        if (!o) return quoted(name) + " missing";
+        std::string s = quoted(name);
+        s += " active=" + std::string(o->active_in_hierarchy() ? "1" : "0");
+        s += " parent=" + (o->parent_ptr() ? quoted(o->parent_ptr()->name()) : std::string("-"));
+        s += " local=" + fmt(o->local_position());
+        s += " world=" + fmt(o->position());
+        s += " scale=" + fmt(o->local_scale());
+        if (auto sr = o->get<engine::SpriteRenderer>()) s += std::string(" sprite=") + (sr->enabled() ? "on" : "off");
+        if (auto bc = o->get<engine::BoxCollider>()) s += std::string(" collider=") + (bc->enabled() ? "on" : "off");
+        bool drag = false;
+        for (auto& comp : o->components()) drag = drag || comp->type_name() == "Drag";
+        s += std::string(" Drag=") + (drag ? "1" : "0");
+        return s;
+    }
+
+    const RunOptions& opt_;
+    std::ostream& out_;
+    engine::Engine engine_;
+    std::vector<std::string> logs_;
+    long scene_loads_ = 0;
+};
+
+}  // namespace
+
+int run(const RunOptions& opt, std::ostream& out, std::ostream& err) {
+    std::vector<Command> script;
+    if (!opt.script.empty()) {
+        std::ifstream in(opt.script);
+        if (!in) {
+            err << "buildsite: cannot read script " << opt.script << "\n";
+            return 2;
+        }
+        try {
+            script = parse_script(in);
+        } catch (const ScriptError& e) {
+            err << "buildsite: " << opt.script << ": " << e.message << "\n";
+            return 2;
+        }
+    }
+    Session s(opt, out);
+    int rc = s.run(script);
+    out.flush();
+    return rc;
+}
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+        std::cout << "buildsite: a children's construction game.\n\n" << kUsage << "\n" << kRunHelp;
+        return args.empty() ? 2 : 0;
+    }
+    if (args[0] != "run") {
+        std::cerr << "buildsite: unknown command \"" << args[0] << "\"\n" << kUsage;
+        return 2;
+    }
+    RunOptions opt;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= args.size()) return std::nullopt;
+            return args[++i];
+        };
+        long n;
+        double d;
+        if (a == "--help" || a == "-h") {
+            std::cout << kUsage << "\n" << kRunHelp;
+            return 0;
+        } else if (a == "--offline") {
+            opt.offline = true;
+        } else if (a == "--scene" || a == "--script" || a == "--scenes" || a == "--fps" || a == "--seed" ||
+                   a == "--seconds") {
+            auto v = value();
+            if (!v) {
+                std::cerr << "buildsite: " << a << " needs a value\n" << kUsage;
+                return 2;
+            }
+            if (a == "--scene") opt.scene = *v;
+            if (a == "--script") opt.script = *v;
+            if (a == "--scenes") opt.scene_dir = *v;
+            if (a == "--fps") {
+                if (!parse_int(*v, n) || n < 1 || n > 1000) {
+                    std::cerr << "buildsite: --fps needs a whole number from 1 to 1000\n";
+                    return 2;
+                }
+                opt.fps = static_cast<int>(n);
+            }
+            if (a == "--seed") {
+                if (!parse_int(*v, n) || n < 0) {
+                    std::cerr << "buildsite: --seed needs a whole number\n";
+                    return 2;
+                }
+                opt.seed = static_cast<unsigned>(n);
+            }
+            if (a == "--seconds") {
+                if (!parse_double(*v, d) || d < 0) {
+                    std::cerr << "buildsite: --seconds needs a number of seconds\n";
+                    return 2;
+                }
+                opt.seconds = d;
+            }
+        } else {
+            std::cerr << "buildsite: unknown option \"" << a << "\"\n" << kUsage;
+            return 2;
+        }
+    }
+    return run(opt, std::cout, std::cerr);
+}
+
+}  // namespace app

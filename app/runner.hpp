@@ -1,4 +1,25 @@
 #pragma once
+// `buildsite run`: plays the game headless from a script and prints one
+// tab-separated line per event (frame, kind, text).
+#include <ostream>
+#include <string>
+#include <vector>
+
 namespace app {
+
 int main(int argc, char** argv);
-}
+
+struct RunOptions {
+    std::string scene = "homepage";  // the launch scene
+    std::string script;              // empty: no script
+    std::string scene_dir = "scenes";
+    int fps = 60;
+    unsigned seed = 1;
+    bool offline = false;
+    double seconds = -1;  // without a script: how long to play (default 10 s); with one: extra time after it
+};
+
+// Runs a whole session; returns the exit status (0 ran through, 1 a check failed, 2 bad input).
+int run(const RunOptions& opt, std::ostream& out, std::ostream& err);
+
+}  // namespace app
