@@ -191,23 +191,28 @@ template <class T>
 class ScriptClass {
 public:
     explicit ScriptClass(ClassInfo& info) : info_(info) {}
-    template <class M>
-    ScriptClass& field(std::string name, M T::*member) {
+    // Members of a base class count too (a variant script derived from another).
+    template <class M, class B>
+        requires std::is_base_of_v<B, T>
+    ScriptClass& field(std::string name, M B::*member) {
         info_.fields.push_back({std::move(name), [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
                                     static_cast<T&>(c).*member = FieldTraits<M>::read(j, ctx);
                                 }});
         return *this;
     }
     // A field read through a setter, for state kept behind an accessor.
-    template <class M>
-    ScriptClass& field(std::string name, void (T::*setter)(M)) {
+    template <class M, class B>
+        requires std::is_base_of_v<B, T>
+    ScriptClass& field(std::string name, void (B::*setter)(M)) {
         using V = std::decay_t<M>;
         info_.fields.push_back({std::move(name), [setter](Component& c, const nlohmann::json& j, LoadContext& ctx) {
                                     (static_cast<T&>(c).*setter)(FieldTraits<V>::read(j, ctx));
                                 }});
         return *this;
     }
-    ScriptClass& method(std::string name, void (T::*fn)()) {
+    template <class B>
+        requires std::is_base_of_v<B, T>
+    ScriptClass& method(std::string name, void (B::*fn)()) {
         info_.methods.push_back({std::move(name), [fn](Component& c) { (static_cast<T&>(c).*fn)(); }});
         return *this;
     }
