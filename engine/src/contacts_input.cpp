@@ -108,17 +108,15 @@ bool Engine::Contact::operator<(const Contact& o) const {
 }
 
 void Engine::run_contacts() {
-    std::vector<Box> boxes;
-    boxes.reserve(colliders_.size());
-    for (auto& w : colliders_) {
-        BoxCollider* bc = w.lock().get();
-        if (!bc || bc->destroyed() || !bc->enabled() || !bc->object().active_in_hierarchy()) continue;
+    thread_local std::vector<Box> boxes;
+    boxes.clear();
+    for (BoxCollider* bc : colliders_) {
+        if (bc->destroyed() || !bc->enabled() || !bc->object().active_in_hierarchy()) continue;
         boxes.push_back(make_box(*bc));
     }
     // Sweep along x over the bounds, then the exact test.
     std::sort(boxes.begin(), boxes.end(), [](const Box& l, const Box& r) { return l.lo.x < r.lo.x; });
     std::vector<Contact> now;
-    std::vector<std::pair<uint64_t, uint64_t>> pair_boxes;
     for (size_t i = 0; i < boxes.size(); ++i) {
         for (size_t j = i + 1; j < boxes.size() && boxes[j].lo.x < boxes[i].hi.x; ++j) {
             const Box& p = boxes[i];
@@ -133,16 +131,15 @@ void Engine::run_contacts() {
         }
     }
     std::sort(now.begin(), now.end());
+    if (now == contacts_) return;
     std::vector<Contact> fresh;
     std::set_difference(now.begin(), now.end(), contacts_.begin(), contacts_.end(), std::back_inserter(fresh));
     contacts_ = std::move(now);
     if (fresh.empty()) return;
 
     auto collider_by_id = [&](uint64_t id) -> std::shared_ptr<BoxCollider> {
-        for (auto& w : colliders_) {
-            auto s = w.lock();
-            if (s && s->sequence() == id) return s;
-        }
+        for (const Box& b : boxes)
+            if (b.id == id) return std::static_pointer_cast<BoxCollider>(b.col->shared_from_this());
         return nullptr;
     };
     for (const Contact& c : fresh) {
@@ -174,10 +171,8 @@ void Engine::world_press(Vec2 px) {
     Vec3 origin = screen_to_world(px, 0);
     SceneObject* best = nullptr;
     float best_t = 0;
-    for (auto& w : colliders_) {
-        BoxCollider* bc = w.lock().get();
-        if (!bc || bc->destroyed() || !bc->enabled() || bc->is_trigger || !bc->object().active_in_hierarchy())
-            continue;
+    for (BoxCollider* bc : colliders_) {
+        if (bc->destroyed() || !bc->enabled() || bc->is_trigger || !bc->object().active_in_hierarchy()) continue;
         float t = ray_z(make_box(*bc), origin);
         if (t < 0) continue;
         if (!best || t < best_t) {
@@ -333,7 +328,6 @@ bool Button::click() {
     Engine& e = engine();
     auto bindings = on_click;
     for (auto& b : bindings) {
-        if (!is_active_and_enabled()) break;
         Component* target = b.target.get();
         if (!target) {
             e.report("button \"" + object().name() + "\"", b.target.describe());

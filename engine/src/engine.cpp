@@ -139,9 +139,10 @@ Ref<Component> Engine::add_component(SceneObject& obj, std::string_view type_nam
 
 void Engine::on_component_added(Component& c) {
     c.seq_ = ++component_seq_;
-    components_.push_back(c.weak_from_this());
-    if (dynamic_cast<BoxCollider*>(&c))
-        colliders_.push_back(std::static_pointer_cast<BoxCollider>(c.shared_from_this()));
+    components_.push_back(&c);
+    unstarted_.push_back(&c);
+    if (c.wants_update()) updaters_.push_back(&c);
+    if (auto* bc = dynamic_cast<BoxCollider*>(&c)) colliders_.push_back(bc);
     if (building_) return;
     // A component added at run time to a live, active object wakes at once.
     SceneObject& o = c.object();
@@ -238,6 +239,11 @@ void Engine::destroy_detached(SceneObject& obj) {
     components_dirty_ = true;
 }
 
+void Engine::retire(std::shared_ptr<Component> c) {
+    retired_.push_back(std::move(c));
+    components_dirty_ = true;
+}
+
 void Engine::keep_alive(SceneObject& obj) {
     SceneObject* root = &obj;
     while (root->parent_) root = root->parent_;
@@ -276,6 +282,12 @@ void Engine::switch_scene() {
     if (pending_scene_.empty()) return;
     std::string name = std::move(pending_scene_);
     pending_scene_.clear();
+    // A scene is named, never given as a path: names that could leave the scene folder are refused.
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+        name.find("..") != std::string::npos) {
+        log_.error("scene \"" + name + "\" not loaded: a scene name cannot hold a path");
+        return;
+    }
     auto path = scene_path(name);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
@@ -309,21 +321,20 @@ void Engine::switch_scene() {
 // ---- frame ----
 
 void Engine::collect_components() {
-    if (!components_dirty_) return;
-    std::erase_if(components_, [](const std::weak_ptr<Component>& w) {
-        auto s = w.lock();
-        return !s || s->destroyed();
-    });
-    std::erase_if(colliders_, [](const std::weak_ptr<BoxCollider>& w) {
-        auto s = w.lock();
-        return !s || s->destroyed();
-    });
-    components_dirty_ = false;
+    if (components_dirty_) {
+        auto dead = [](const Component* c) { return c->destroyed(); };
+        std::erase_if(components_, dead);
+        std::erase_if(unstarted_, dead);
+        std::erase_if(updaters_, dead);
+        std::erase_if(colliders_, dead);
+        components_dirty_ = false;
+    }
+    // Only now may the memory of destroyed objects and components go.
+    graveyard_.clear();
+    retired_.clear();
 }
 
 void Engine::step() {
-    graveyard_.clear();
-    retired_.clear();
     collect_components();
     ++frame_;
     time_ += dt_;
@@ -339,26 +350,26 @@ void Engine::step() {
 }
 
 void Engine::run_starts() {
-    size_t n = components_.size();
-    for (size_t i = 0; i < n && i < components_.size(); ++i) {
-        auto c = components_[i].lock();
-        if (!c || c->destroyed() || c->started_ || !c->awoken_ || !c->enabled_ || !c->object_->active_in_hierarchy())
+    if (unstarted_.empty()) return;
+    size_t n = unstarted_.size();
+    bool any = false;
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = unstarted_[i];
+        if (c->destroyed() || c->started_ || !c->awoken_ || !c->enabled_ || !c->object_->active_in_hierarchy())
             continue;
         c->started_ = true;
-        Component* raw = c.get();
-        guard_call(*raw, "start", [raw] { raw->start(); });
+        any = true;
+        guard_call(*c, "start", [c] { c->start(); });
     }
+    if (any) std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
 }
 
 void Engine::run_updates() {
-    size_t n = components_.size();
-    for (size_t i = 0; i < n && i < components_.size(); ++i) {
-        auto c = components_[i].lock();
-        if (!c || c->destroyed() || !c->started_ || !c->enabled_ || !c->wants_update() ||
-            !c->object_->active_in_hierarchy())
-            continue;
-        Component* raw = c.get();
-        guard_call(*raw, "update", [raw] { raw->update(); });
+    size_t n = updaters_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = updaters_[i];
+        if (c->destroyed() || !c->started_ || !c->enabled_ || !c->object_->active_in_hierarchy()) continue;
+        guard_call(*c, "update", [c] { c->update(); });
     }
 }
 

@@ -1,3 +1,4 @@
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -27,23 +28,21 @@ std::string format_value(int v) { return std::to_string(v); }
 std::string format_value(long v) { return std::to_string(v); }
 std::string format_value(bool v) { return v ? "True" : "False"; }
 
-// Shortest text that reads back as the same value ("10", "0.5").
-std::string format_value(double v) {
+// Shortest text that reads back as the same value ("10", "0.5"); plain digits
+// unless the value is very large or very small ("1e+16", "1e-07").
+namespace {
+template <class F>
+std::string shortest(F v) {
     char buf[64];
-    for (int prec = 1; prec <= 17; ++prec) {
-        std::snprintf(buf, sizeof buf, "%.*g", prec, v);
-        if (std::strtod(buf, nullptr) == v) break;
-    }
-    return buf;
+    F a = std::fabs(v);
+    bool plain = a == 0 || (a >= F(1e-5) && a < F(1e15));
+    auto r = plain ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed)
+                   : std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
 }
+}  // namespace
 
-std::string format_value(float v) {
-    char buf[64];
-    for (int prec = 1; prec <= 9; ++prec) {
-        std::snprintf(buf, sizeof buf, "%.*g", prec, static_cast<double>(v));
-        if (std::strtof(buf, nullptr) == v) break;
-    }
-    return buf;
-}
+std::string format_value(double v) { return shortest(v); }
+std::string format_value(float v) { return shortest(v); }
 
 }  // namespace engine

@@ -94,11 +94,17 @@ std::vector<std::shared_ptr<SceneObject>> SceneBuilder::build_scene(const nlohma
         apply_fields();
     } catch (...) {
         engine_.set_building(false);
-        for (auto& r : roots) engine_.destroy_detached(*r);
+        drop_built();
         throw;
     }
     engine_.set_building(false);
     return roots;
+}
+
+void SceneBuilder::drop_built() {
+    for (auto& o : built_) engine_.destroy_detached(*o);
+    built_.clear();
+    pending_.clear();
 }
 
 std::vector<std::shared_ptr<SceneObject>> SceneBuilder::build_template(const nlohmann::json& object) {
@@ -111,7 +117,7 @@ std::vector<std::shared_ptr<SceneObject>> SceneBuilder::build_template(const nlo
         apply_fields();
     } catch (const SceneError& e) {
         engine_.set_building(false);
-        for (auto& r : roots) engine_.destroy_detached(*r);
+        drop_built();
         throw Missing(std::string("template cannot be created: ") + e.what());
     }
     engine_.set_building(false);
@@ -144,7 +150,7 @@ nlohmann::json SceneBuilder::load_prefab(const std::string& name, const std::str
 std::shared_ptr<SceneObject> SceneBuilder::build_object(const nlohmann::json& j0, const std::string& where,
                                                         const std::shared_ptr<Scope>& scope, SceneObject* parent) {
     if (!j0.is_object()) fail(where, "an object must be a JSON object");
-    nlohmann::json j = j0;
+    const nlohmann::json& j = j0;
     std::shared_ptr<Scope> inner = scope;
     if (j.contains("prefab")) {
         if (!j["prefab"].is_string()) fail(where + "/prefab", "expected a prefab name");
@@ -179,7 +185,8 @@ std::shared_ptr<SceneObject> SceneBuilder::build_object(const nlohmann::json& j0
         inner->builder = this;
         inner->outer = scope;
         base.erase("id");
-        auto obj = build_object(base, where + " (prefab " + j["prefab"].get<std::string>() + ")", inner, parent);
+        merged_.push_back(std::move(base));
+        auto obj = build_object(merged_.back(), where + " (prefab " + j["prefab"].get<std::string>() + ")", inner, parent);
         if (!outer_id.empty()) {
             if (scope->has_id(outer_id)) fail(where + "/id", "duplicate id \"" + outer_id + "\"");
             scope->objects[outer_id] = obj;
@@ -196,6 +203,7 @@ std::shared_ptr<SceneObject> SceneBuilder::build_object(const nlohmann::json& j0
     std::string name = j["name"].get<std::string>();
     std::string at = where + " (\"" + name + "\")";
     auto obj = std::make_shared<SceneObject>(engine_, name);
+    built_.push_back(obj);
     if (parent) {
         obj->parent_ = parent;
         parent->children_.push_back(obj);
@@ -251,7 +259,7 @@ std::shared_ptr<SceneObject> SceneBuilder::build_object(const nlohmann::json& j0
                     continue;
                 }
                 if (!info->field(k)) fail(cw + "/" + k, "unknown field \"" + k + "\" of " + type);
-                pending_.push_back({comp, k, v, scope, cw + "/" + k});
+                pending_.push_back({comp, k, &v, scope, cw + "/" + k});
             }
         }
     }
@@ -268,11 +276,14 @@ void SceneBuilder::apply_fields() {
     for (auto& p : pending_) {
         const FieldInfo* f = p.component->class_info()->field(p.field);
         try {
-            f->set(*p.component, p.value, *p.scope);
+            f->set(*p.component, *p.value, *p.scope);
         } catch (const FieldError& e) {
             fail(p.where, e.what());
         } catch (const Missing& e) {
             fail(p.where, e.what());
+        } catch (const SceneError& e) {
+            // A prefab named by a field: its own message already names the file.
+            throw SceneError(source_ + ": " + p.where + ": " + e.what());
         } catch (const nlohmann::json::exception& e) {
             fail(p.where, e.what());
         }

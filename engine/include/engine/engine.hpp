@@ -224,7 +224,7 @@ public:
     void on_reparented(SceneObject& obj, SceneObject* old_parent);
     uint64_t next_object_id() { return ++object_ids_; }
     // Keeps a removed component's memory until the frame ends (it may still be running).
-    void retire(std::shared_ptr<Component> c) { retired_.push_back(std::move(c)); }
+    void retire(std::shared_ptr<Component> c);
     std::string describe(const Component& c, std::string_view callback) const;
     // Builds objects from a scene-file object description (used by the loader and instantiate).
     friend class SceneBuilder;
@@ -286,8 +286,12 @@ private:
     std::vector<std::shared_ptr<SceneObject>> kept_;
     std::vector<std::shared_ptr<SceneObject>> graveyard_;
     std::vector<std::shared_ptr<Component>> retired_;
-    std::vector<std::weak_ptr<BoxCollider>> colliders_;
-    std::vector<std::weak_ptr<Component>> components_;  // every live component, in creation order
+    std::vector<BoxCollider*> colliders_;
+    // Every component, in creation order, and the ones still to start, to update and to collide. Raw pointers
+    // are safe: a destroyed component stays in the graveyard until these lists drop it at the next frame.
+    std::vector<Component*> components_;
+    std::vector<Component*> unstarted_;
+    std::vector<Component*> updaters_;
     bool components_dirty_ = false;
     bool find_inactive_ = false;
     bool building_ = false;  // set while a scene file's objects are being created

@@ -1,6 +1,7 @@
 #pragma once
 // Scene files: one JSON file per scene (see ARCHITECTURE.md "Scene files").
 #include <filesystem>
+#include <deque>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -31,19 +32,22 @@ private:
     struct Pending {
         std::shared_ptr<Component> component;
         std::string field;
-        nlohmann::json value;
+        const nlohmann::json* value;
         std::shared_ptr<Scope> scope;
         std::string where;
     };
     std::shared_ptr<SceneObject> build_object(const nlohmann::json& j, const std::string& where,
                                               const std::shared_ptr<Scope>& scope, SceneObject* parent);
     void apply_fields();
+    void drop_built();
     [[noreturn]] void fail(const std::string& where, const std::string& message) const;
     nlohmann::json load_prefab(const std::string& name, const std::string& where);
 
     Engine& engine_;
     std::string source_;
     std::vector<Pending> pending_;
+    std::vector<std::shared_ptr<SceneObject>> built_;  // every object made, dropped as a whole on failure
+    std::deque<nlohmann::json> merged_;                 // prefab descriptions after their overrides
     std::map<std::string, std::shared_ptr<const nlohmann::json>> prefabs_;
     int prefab_depth_ = 0;
 };

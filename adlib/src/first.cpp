@@ -1,0 +1,143 @@
+#include "adlib/first.hpp"
+
+namespace adlib::first {
+
+namespace {
+struct Network {
+    explicit Network(Simulation&) {}
+    std::string app_id;
+    engine::Ref<RewardBasedVideoAd> rewarded;
+};
+Network& network(engine::Engine& e) { return simulation(e).library<Network>(); }
+}  // namespace
+
+void initialize(engine::Engine& e, const std::string& id) { network(e).app_id = id; }
+const std::string& app_id(engine::Engine& e) { return network(e).app_id; }
+
+const char* position_name(AdPosition p) {
+    switch (p) {
+        case AdPosition::Top: return "top";
+        case AdPosition::Bottom: return "bottom";
+        case AdPosition::TopLeft: return "top-left";
+        case AdPosition::TopRight: return "top-right";
+        case AdPosition::BottomLeft: return "bottom-left";
+        case AdPosition::BottomRight: return "bottom-right";
+    }
+    return "?";
+}
+
+// ---- banner ----
+
+BannerView::BannerView(Simulation& sim, std::string unit_id, AdSize size, AdPosition position)
+    : AdObject(sim, "first-network banner", std::move(unit_id)), size_(size), position_(position) {}
+
+engine::Ref<BannerView> BannerView::create(engine::Engine& e, std::string unit_id, AdSize size, AdPosition position) {
+    return simulation(e).make<BannerView>(std::move(unit_id), size, position);
+}
+
+std::string BannerView::size_text() const {
+    engine::Vec2 screen = sim_.engine().screen_size();
+    int w = size_.width < 0 ? static_cast<int>(screen.x) : size_.width;
+    int h = size_.height;
+    if (h < 0) h = screen.y <= 400 ? 32 : (screen.y <= 720 ? 50 : 90);
+    return std::to_string(w) + "x" + std::to_string(h);
+}
+
+void BannerView::load(const AdRequest& request) {
+    request_ = request;
+    bool fills = sim_.load_fills(Source::First, nullptr);
+    later(sim_.latency(), [this, fills] {
+        if (!fills || loaded_) return;
+        loaded_ = true;
+        if (!hidden_) sim_.show_line(kind_ + " shown " + position_name(position_) + " " + size_text());
+    });
+}
+
+void BannerView::hide() {
+    if (visible()) sim_.show_line(kind_ + " hidden " + position_name(position_) + " " + size_text());
+    hidden_ = true;
+}
+
+// ---- interstitial ----
+
+InterstitialAd::InterstitialAd(Simulation& sim, std::string unit_id)
+    : AdObject(sim, "first-network interstitial", std::move(unit_id)) {}
+
+engine::Ref<InterstitialAd> InterstitialAd::create(engine::Engine& e, std::string unit_id) {
+    return simulation(e).make<InterstitialAd>(std::move(unit_id));
+}
+
+void InterstitialAd::load(const AdRequest& request) {
+    request_ = request;
+    std::string msg;
+    bool fills = sim_.load_fills(Source::First, &msg);
+    later(sim_.latency(), [this, fills, msg] {
+        if (fills) {
+            loaded_ = true;
+            on_loaded.raise(sim_.engine(), *this, {});
+        } else {
+            on_failed_to_load.raise(sim_.engine(), *this, {msg});
+        }
+    });
+}
+
+void InterstitialAd::show() {
+    if (!loaded_ || open_) return;
+    loaded_ = false;
+    open_ = true;
+    later(0, [this] {
+        sim_.show_line(kind_ + " opened");
+        on_opening.raise(sim_.engine(), *this, {});
+        later(sim_.show_duration(), [this] {
+            open_ = false;
+            sim_.show_line(kind_ + " closed");
+            on_closed.raise(sim_.engine(), *this, {});
+        });
+    });
+}
+
+// ---- shared rewarded video ----
+
+RewardBasedVideoAd::RewardBasedVideoAd(Simulation& sim) : AdObject(sim, "first-network video", "") {}
+
+engine::Ref<RewardBasedVideoAd> RewardBasedVideoAd::instance(engine::Engine& e) {
+    Network& n = network(e);
+    if (!n.rewarded) n.rewarded = simulation(e).make<RewardBasedVideoAd>();
+    return n.rewarded;
+}
+
+void RewardBasedVideoAd::load(const AdRequest& request, const std::string& unit_id) {
+    request_ = request;
+    unit_id_ = unit_id;
+    ++loads_;
+    std::string msg;
+    bool fills = sim_.load_fills(Source::First, &msg);
+    later(sim_.latency(), [this, fills, msg] {
+        if (fills) {
+            loaded_ = true;
+            on_loaded.raise(sim_.engine(), *this, {});
+        } else {
+            on_failed_to_load.raise(sim_.engine(), *this, {msg});
+        }
+    });
+}
+
+void RewardBasedVideoAd::show() {
+    if (!loaded_ || open_) return;
+    loaded_ = false;
+    open_ = true;
+    later(0, [this] {
+        sim_.show_line(kind_ + " opened");
+        on_opening.raise(sim_.engine(), *this, {});
+        on_started.raise(sim_.engine(), *this, {});
+        bool to_end = sim_.watch_to_end();
+        later(sim_.show_duration(), [this, to_end] {
+            open_ = false;
+            if (to_end) on_rewarded.raise(sim_.engine(), *this, reward());
+            sim_.show_line(kind_ + " closed");
+            on_closed.raise(sim_.engine(), *this, {});
+        });
+    });
+}
+
+}  // namespace adlib::first

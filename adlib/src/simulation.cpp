@@ -1,0 +1,96 @@
+#include "adlib/simulation.hpp"
+
+#include <algorithm>
+
+#include "adlib/ad_object.hpp"
+
+namespace adlib {
+
+namespace {
+constexpr const char* kSourceNames[] = {"first", "second", "video"};
+
+struct Later {
+    template <class P>
+    bool operator()(const P& a, const P& b) const {
+        return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+    }
+};
+}  // namespace
+
+Simulation::Simulation(engine::Engine& e) : engine_(e) {}
+Simulation::~Simulation() = default;
+
+bool Simulation::set_fill(std::string_view source, bool on) {
+    if (source.empty()) {
+        for (bool& f : fill_) f = on;
+        return true;
+    }
+    for (int i = 0; i < 3; ++i)
+        if (source == kSourceNames[i]) {
+            fill_[i] = on;
+            return true;
+        }
+    return false;
+}
+
+std::vector<std::string> Simulation::sources() const { return {std::begin(kSourceNames), std::end(kSourceNames)}; }
+
+bool Simulation::load_fills(Source s, std::string* message) const {
+    if (!reachable()) {
+        if (message) *message = "network not reachable";
+        return false;
+    }
+    if (!fill(s)) {
+        if (message) *message = "no fill";
+        return false;
+    }
+    return true;
+}
+
+void Simulation::after(float seconds, std::function<void()> fn) {
+    queue_.push_back({engine_.time() + static_cast<double>(seconds), ++seq_, std::move(fn)});
+    std::push_heap(queue_.begin(), queue_.end(), Later{});
+}
+
+void Simulation::ads_phase() {
+    // Work queued while this phase runs waits for a later phase, so a handler
+    // that asks again at once cannot loop inside one frame.
+    const uint64_t last = seq_;
+    const double now = engine_.time();
+    std::vector<Pending> later;
+    while (!queue_.empty() && queue_.front().due <= now) {
+        std::pop_heap(queue_.begin(), queue_.end(), Later{});
+        Pending p = std::move(queue_.back());
+        queue_.pop_back();
+        if (p.seq > last) {
+            later.push_back(std::move(p));
+            continue;
+        }
+        engine_.guard("ads", p.fn);
+    }
+    for (auto& p : later) {
+        queue_.push_back(std::move(p));
+        std::push_heap(queue_.begin(), queue_.end(), Later{});
+    }
+}
+
+Simulation& simulation(engine::Engine& e) { return e.service<Simulation>(); }
+
+// ---- AdObject ----
+
+void AdObject::later(float seconds, std::function<void()> fn) {
+    sim_.after(seconds, [w = weak_from_this(), fn = std::move(fn)] {
+        auto self = w.lock();
+        if (self && !self->disposed_) fn();
+    });
+}
+
+void AdObject::call_game(std::string_view event, const std::function<void()>& fn) const {
+    if (!fn) return;
+    std::string what = kind_;
+    what += ' ';
+    what += event;
+    sim_.engine().guard(what, fn);
+}
+
+}  // namespace adlib

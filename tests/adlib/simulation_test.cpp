@@ -1,0 +1,124 @@
+// The simulation's settings and its delivery: results come in a later ad
+// phase, never inside the call, and work queued during a phase waits.
+#include "adlib_test_support.hpp"
+
+using namespace adlibtest;
+using adlib::first::AdRequest;
+
+TEST_F(SimTest, SourcesAndFillSettings) {
+    EXPECT_EQ(sim().sources(), (std::vector<std::string>{"first", "second", "video"}));
+    EXPECT_TRUE(sim().set_fill("second", false));
+    EXPECT_TRUE(sim().fill(adlib::Source::First));
+    EXPECT_FALSE(sim().fill(adlib::Source::Second));
+    EXPECT_FALSE(sim().set_fill("third", false));
+    EXPECT_FALSE(sim().set_fill("First", false));  // names are exact
+    EXPECT_TRUE(sim().set_fill("", false));
+    for (auto s : {adlib::Source::First, adlib::Source::Second, adlib::Source::Video}) EXPECT_FALSE(sim().fill(s));
+    EXPECT_TRUE(sim().set_fill("", true));
+    EXPECT_TRUE(sim().fill(adlib::Source::Video));
+}
+
+TEST_F(SimTest, LoadResultArrivesAfterTheLatencyNeverInTheCall) {
+    auto l = listener();
+    auto ad = adlib::first::InterstitialAd::create(e(), "unit");
+    note(ad->on_loaded, l, "loaded");
+    ad->load(AdRequest{});
+    EXPECT_TRUE(l->heard.empty());
+    EXPECT_FALSE(ad->is_loaded());
+    advance(0.45);
+    EXPECT_TRUE(l->heard.empty());
+    advance(0.1);
+    EXPECT_EQ(l->heard, std::vector<std::string>{"loaded"});
+    EXPECT_TRUE(ad->is_loaded());
+}
+
+TEST_F(SimTest, WhyALoadFails) {
+    struct Row {
+        bool reachable, fill;
+        const char* heard;
+    } rows[] = {
+        {true, true, "loaded"},
+        {true, false, "failed:no fill"},
+        {false, true, "failed:network not reachable"},
+        {false, false, "failed:network not reachable"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.heard);
+        e().set_reachability(r.reachable ? engine::Reachability::ViaCarrierData : engine::Reachability::NotReachable);
+        sim().set_fill("first", r.fill);
+        auto l = listener();
+        auto ad = adlib::first::InterstitialAd::create(e(), "unit");
+        note(ad->on_loaded, l, "loaded");
+        note(ad->on_failed_to_load, l, "failed");
+        ad->load(AdRequest{});
+        // The outcome is fixed when the load starts.
+        e().set_reachability(engine::Reachability::ViaLocalAreaNetwork);
+        sim().set_fill("", true);
+        advance(0.6);
+        EXPECT_EQ(l->heard, std::vector<std::string>{r.heard});
+    }
+}
+
+TEST_F(SimTest, AskingAgainInsideAHandlerWaitsForALaterPhase) {
+    sim().set_latency(0);
+    offline();
+    auto l = listener();
+    auto video = adlib::first::RewardBasedVideoAd::instance(e());
+    int failures = 0;
+    video->on_failed_to_load.add(l, "again", [&](const adlib::AdObject&, const adlib::first::AdFailedToLoadEventArgs&) {
+        ++failures;
+        video->load(AdRequest{}, "unit");
+    });
+    video->load(AdRequest{}, "unit");
+    EXPECT_EQ(failures, 0);
+    frames(5);
+    EXPECT_EQ(failures, 5);  // one per frame, no loop within a frame
+    EXPECT_EQ(video->load_count(), 6);
+}
+
+TEST_F(SimTest, HandlersOfAGoneComponentAreSkipped) {
+    auto keep = listener("keep");
+    auto gone = listener("gone");
+    auto ad = adlib::first::InterstitialAd::create(e(), "unit");
+    note(ad->on_loaded, gone, "gone");
+    note(ad->on_loaded, keep, "keep");
+    ad->load(AdRequest{});
+    e().destroy(gone->game_object());
+    advance(0.6);
+    EXPECT_EQ(keep->heard, std::vector<std::string>{"keep"});
+    EXPECT_EQ(ad->on_loaded.size(), 1u);
+    EXPECT_EQ(e().log().count("error"), 0u);
+}
+
+TEST_F(SimTest, AFailingHandlerEndsOnlyItself) {
+    auto l = listener();
+    auto ad = adlib::first::InterstitialAd::create(e(), "unit");
+    ad->on_loaded.add(l, "broken", [](const adlib::AdObject&, const adlib::EventArgs&) {
+        engine::Ref<engine::SceneObject>::missing("object \"nowhere\" not found")->set_active(false);
+    });
+    note(ad->on_loaded, l, "after");
+    ad->load(AdRequest{});
+    advance(0.6);
+    EXPECT_EQ(l->heard, std::vector<std::string>{"after"});
+    ASSERT_EQ(e().log().count("error"), 1u);
+    EXPECT_TRUE(e().log().contains("error", "Listener.broken on \"listener\": object \"nowhere\" not found"));
+}
+
+TEST_F(SimTest, AHandlerIsAddedOncePerComponentAndName) {
+    auto a = listener("a");
+    auto b = listener("b");
+    auto ad = adlib::first::InterstitialAd::create(e(), "unit");
+    EXPECT_TRUE(ad->on_loaded.add(a, "h", {}));
+    EXPECT_FALSE(ad->on_loaded.add(a, "h", {}));
+    EXPECT_TRUE(ad->on_loaded.add(a, "other", {}));
+    EXPECT_TRUE(ad->on_loaded.add(b, "h", {}));
+    EXPECT_EQ(ad->on_loaded.size(), 3u);
+}
+
+TEST_F(SimTest, ObjectsOutliveTheirHoldersButNotTheEngine) {
+    engine::Ref<adlib::first::InterstitialAd> ad = adlib::first::InterstitialAd::create(e(), "unit");
+    EXPECT_TRUE(ad);
+    engine_.reset();
+    EXPECT_FALSE(ad);
+    EXPECT_THROW(ad->load(AdRequest{}), engine::Missing);
+}
