@@ -77,80 +77,52 @@ void AdView::on_dispose() {
     visible_ = false;
 }
 
-// ---- interstitial ----
+// ---- interstitials and rewarded videos ----
+
+FullScreenAd::FullScreenAd(Simulation& sim, std::string kind, std::string placement_id)
+    : Ad(sim, std::move(kind), std::move(placement_id)) {}
+
+void FullScreenAd::load() {
+    start_load([this] {
+        loaded_ = true;
+        deliver("did load", did_load);
+    });
+}
+
+bool FullScreenAd::show() {
+    if (disposed_ || !loaded_ || open_) return false;
+    loaded_ = false;
+    open_ = true;
+    later(0, [this] {
+        sim_.show_line(kind_ + " opened");
+        deliver("will log impression", will_log_impression);
+        later(sim_.show_duration(), [this] {
+            open_ = false;
+            sim_.show_line(kind_ + " closed");
+            deliver("did close", did_close);
+        });
+    });
+    return true;
+}
+
+void FullScreenAd::on_dispose() {
+    if (open_) sim_.show_line(kind_ + " closed");
+    open_ = false;
+    loaded_ = false;
+}
 
 InterstitialAd::InterstitialAd(Simulation& sim, std::string placement_id)
-    : Ad(sim, "second-network interstitial", std::move(placement_id)) {}
+    : FullScreenAd(sim, "second-network interstitial", std::move(placement_id)) {}
 
 engine::Ref<InterstitialAd> InterstitialAd::create(engine::Engine& e, std::string placement_id) {
     return simulation(e).make<InterstitialAd>(std::move(placement_id));
 }
 
-void InterstitialAd::load() {
-    start_load([this] {
-        loaded_ = true;
-        deliver("did load", did_load);
-    });
-}
-
-bool InterstitialAd::show() {
-    if (disposed_ || !loaded_ || open_) return false;
-    loaded_ = false;
-    open_ = true;
-    later(0, [this] {
-        sim_.show_line(kind_ + " opened");
-        deliver("will log impression", will_log_impression);
-        later(sim_.show_duration(), [this] {
-            open_ = false;
-            sim_.show_line(kind_ + " closed");
-            deliver("did close", did_close);
-        });
-    });
-    return true;
-}
-
-void InterstitialAd::on_dispose() {
-    if (open_) sim_.show_line(kind_ + " closed");
-    open_ = false;
-    loaded_ = false;
-}
-
-// ---- rewarded video ----
-
 RewardedVideoAd::RewardedVideoAd(Simulation& sim, std::string placement_id)
-    : Ad(sim, "second-network video", std::move(placement_id)) {}
+    : FullScreenAd(sim, "second-network video", std::move(placement_id)) {}
 
 engine::Ref<RewardedVideoAd> RewardedVideoAd::create(engine::Engine& e, std::string placement_id) {
     return simulation(e).make<RewardedVideoAd>(std::move(placement_id));
-}
-
-void RewardedVideoAd::load() {
-    start_load([this] {
-        loaded_ = true;
-        deliver("did load", did_load);
-    });
-}
-
-bool RewardedVideoAd::show() {
-    if (disposed_ || !loaded_ || open_) return false;
-    loaded_ = false;
-    open_ = true;
-    later(0, [this] {
-        sim_.show_line(kind_ + " opened");
-        deliver("will log impression", will_log_impression);
-        later(sim_.show_duration(), [this] {
-            open_ = false;
-            sim_.show_line(kind_ + " closed");
-            deliver("did close", did_close);
-        });
-    });
-    return true;
-}
-
-void RewardedVideoAd::on_dispose() {
-    if (open_) sim_.show_line(kind_ + " closed");
-    open_ = false;
-    loaded_ = false;
 }
 
 }  // namespace adlib::second

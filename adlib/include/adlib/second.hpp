@@ -58,13 +58,12 @@ private:
     AdPosition wanted_ = AdPosition::Custom;
 };
 
-class InterstitialAd : public Ad {
+// An interstitial or a rewarded video: loads, shows once per load, closes after the show duration.
+class FullScreenAd : public Ad {
 public:
-    InterstitialAd(Simulation& sim, std::string placement_id);
-    static engine::Ref<InterstitialAd> create(engine::Engine& e, std::string placement_id);
+    FullScreenAd(Simulation& sim, std::string kind, std::string placement_id);
 
     std::function<void()> did_close;
-    std::function<void()> activity_destroyed;
 
     void load();
     bool is_loaded() const { return loaded_; }
@@ -78,22 +77,18 @@ private:
     bool open_ = false;
 };
 
-class RewardedVideoAd : public Ad {
+class InterstitialAd : public FullScreenAd {
+public:
+    InterstitialAd(Simulation& sim, std::string placement_id);
+    static engine::Ref<InterstitialAd> create(engine::Engine& e, std::string placement_id);
+
+    std::function<void()> activity_destroyed;
+};
+
+class RewardedVideoAd : public FullScreenAd {
 public:
     RewardedVideoAd(Simulation& sim, std::string placement_id);
     static engine::Ref<RewardedVideoAd> create(engine::Engine& e, std::string placement_id);
-
-    std::function<void()> did_close;
-
-    void load();
-    bool is_loaded() const { return loaded_; }
-    bool show();
-    bool is_open() const { return open_; }
-
-private:
-    void on_dispose() override;
-    bool loaded_ = false;
-    bool open_ = false;
 };
 
 }  // namespace adlib::second
