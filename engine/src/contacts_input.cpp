@@ -17,6 +17,7 @@ struct Box {
     BoxCollider* col;
     uint64_t id, gen;
     bool trigger;
+    bool aligned;             // unrotated: the bounds are the box itself
 };
 
 float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -31,6 +32,7 @@ Box make_box(BoxCollider& bc) {
     b.trigger = bc.is_trigger;
     b.c = o.transform_point(bc.center);
     Mat3 r = o.world_rotation();
+    b.aligned = r.is_identity();
     Vec3 s = o.lossy_scale();
     b.ax = {Vec3{r.m[0][0], r.m[1][0], r.m[2][0]}, Vec3{r.m[0][1], r.m[1][1], r.m[2][1]},
             Vec3{r.m[0][2], r.m[1][2], r.m[2][2]}};
@@ -124,7 +126,7 @@ void Engine::run_contacts() {
             if (!p.trigger && !q.trigger) continue;
             if (&p.col->object() == &q.col->object()) continue;
             if (p.hi.y <= q.lo.y || q.hi.y <= p.lo.y || p.hi.z <= q.lo.z || q.hi.z <= p.lo.z) continue;
-            if (!overlap(p, q)) continue;
+            if (!(p.aligned && q.aligned) && !overlap(p, q)) continue;
             const Box& a = p.id < q.id ? p : q;
             const Box& b = p.id < q.id ? q : p;
             now.push_back({a.id, b.id, a.gen, b.gen});

@@ -29,8 +29,14 @@ Vec3 read_vec3(const nlohmann::json& j) {
             static_cast<float>(j[2].get<double>())};
 }
 
-const char* const kObjectKeys[] = {"name", "id", "tag", "active", "position", "rotation", "scale", "components",
-                                   "children", "prefab", "overrides"};
+constexpr std::string_view kObjectKeys[] = {"name",       "id",       "tag",    "active", "position", "rotation",
+                                            "scale",      "components", "children", "prefab", "overrides"};
+
+bool known_object_key(std::string_view k, bool prefab_use) {
+    for (std::string_view ok : kObjectKeys)
+        if (k == ok) return prefab_use || (ok != "prefab" && ok != "overrides");
+    return false;
+}
 
 }  // namespace
 
@@ -61,21 +67,39 @@ void SceneBuilder::fail(const std::string& where, const std::string& message) co
     throw SceneError(source_ + ": " + where + ": " + message);
 }
 
-std::vector<std::shared_ptr<SceneObject>> SceneBuilder::build_scene_file(const std::filesystem::path& file) {
+std::shared_ptr<const nlohmann::json> SceneBuilder::parse_file(const std::filesystem::path& file,
+                                                             const std::string& where) {
+    std::error_code ec;
+    auto mtime = std::filesystem::last_write_time(file, ec);
+    auto size = ec ? 0 : std::filesystem::file_size(file, ec);
+    auto& cache = engine_.parsed_files();
+    std::string key = file.string();
+    if (!ec)
+        if (auto it = cache.find(key); it != cache.end() && it->second.mtime == mtime && it->second.size == size)
+            return it->second.doc;
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw SceneError(file.string() + ": cannot be read");
+    if (!in) {
+        if (where.empty()) throw SceneError(key + ": cannot be read");
+        fail(where, "cannot read " + key);
+    }
     std::stringstream ss;
     ss << in.rdbuf();
     std::string text = ss.str();
-    nlohmann::json doc;
+    std::shared_ptr<const nlohmann::json> doc;
     try {
-        doc = nlohmann::json::parse(text);
+        doc = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
     } catch (const nlohmann::json::parse_error& e) {
         std::string msg = e.what();
         if (auto p = msg.find("syntax error"); p != std::string::npos) msg = msg.substr(p);
-        throw SceneError(file.string() + ":" + line_col(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + msg);
+        throw SceneError(key + ":" + line_col(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + msg);
     }
-    return build_scene(doc);
+    if (!ec) cache[key] = {mtime, size, doc};
+    return doc;
+}
+
+std::vector<std::shared_ptr<SceneObject>> SceneBuilder::build_scene_file(const std::filesystem::path& file) {
+    auto doc = parse_file(file, "");
+    return build_scene(*doc);
 }
 
 std::vector<std::shared_ptr<SceneObject>> SceneBuilder::build_scene(const nlohmann::json& doc) {
@@ -128,23 +152,12 @@ nlohmann::json SceneBuilder::load_prefab(const std::string& name, const std::str
     if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
         name.find("..") != std::string::npos)
         fail(where, "bad prefab name \"" + name + "\"");
-    if (auto it = prefabs_.find(name); it != prefabs_.end()) return *it->second;
     auto path = engine_.config().scene_dir / "prefabs" / (name + ".json");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) fail(where, "no prefab \"" + name + "\" (" + path.string() + ")");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
-    try {
-        auto j = nlohmann::json::parse(text);
-        if (!j.is_object()) fail(where, "prefab " + path.string() + " is not an object");
-        prefabs_[name] = std::make_shared<const nlohmann::json>(j);
-        return j;
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string msg = e.what();
-        if (auto p = msg.find("syntax error"); p != std::string::npos) msg = msg.substr(p);
-        throw SceneError(path.string() + ":" + line_col(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + msg);
-    }
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) fail(where, "no prefab \"" + name + "\" (" + path.string() + ")");
+    auto doc = parse_file(path, where);
+    if (!doc->is_object()) fail(where, "prefab " + path.string() + " is not an object");
+    return *doc;
 }
 
 std::shared_ptr<SceneObject> SceneBuilder::build_object(const nlohmann::json& j0, const std::string& where,
@@ -174,11 +187,8 @@ std::shared_ptr<SceneObject> SceneBuilder::build_object(const nlohmann::json& j0
                 if (!found) fail(where + "/overrides/" + type, "the prefab has no component " + type);
             }
         }
-        for (auto& [k, _] : j.items()) {
-            bool known = false;
-            for (const char* ok : kObjectKeys) known = known || k == ok;
-            if (!known) fail(where + "/" + k, "unknown key");
-        }
+        for (auto& [k, _] : j.items())
+            if (!known_object_key(k, true)) fail(where + "/" + k, "unknown key");
         std::string outer_id = j.value("id", "");
         // Ids inside a prefab are its own; the use site's id names the prefab's root.
         inner = std::make_shared<Scope>();
@@ -194,11 +204,8 @@ std::shared_ptr<SceneObject> SceneBuilder::build_object(const nlohmann::json& j0
         --prefab_depth_;
         return obj;
     }
-    for (auto& [k, _] : j.items()) {
-        bool known = false;
-        for (const char* ok : kObjectKeys) known = known || (k == ok && k != "prefab" && k != "overrides");
-        if (!known) fail(where + "/" + k, "unknown key");
-    }
+    for (auto& [k, _] : j.items())
+        if (!known_object_key(k, false)) fail(where + "/" + k, "unknown key");
     if (!j.contains("name") || !j["name"].is_string()) fail(where + "/name", "every object needs a name");
     std::string name = j["name"].get<std::string>();
     std::string at = where + " (\"" + name + "\")";

@@ -114,6 +114,13 @@ public:
     const std::string& broken_scene_error() const { return broken_scene_error_; }
     void clear_broken_scene_error() { broken_scene_error_.clear(); }
     std::filesystem::path scene_path(const std::string& name) const;
+    // The parsed text of a scene or prefab file, read again only when the file changes.
+    struct ParsedFile {
+        std::filesystem::file_time_type mtime;
+        uintmax_t size = 0;
+        std::shared_ptr<const nlohmann::json> doc;
+    };
+    std::map<std::string, ParsedFile>& parsed_files() { return parsed_files_; }
 
     // Objects of the current scene (roots) and the kept-alive roots, in scene order.
     const std::vector<std::shared_ptr<SceneObject>>& roots() const { return roots_; }
@@ -282,6 +289,7 @@ private:
     std::string scene_name_;
     std::string pending_scene_;
     std::string broken_scene_error_;
+    std::map<std::string, ParsedFile> parsed_files_;
     std::vector<std::shared_ptr<SceneObject>> roots_;
     std::vector<std::shared_ptr<SceneObject>> kept_;
     std::vector<std::shared_ptr<SceneObject>> graveyard_;

@@ -42,13 +42,14 @@ private:
     void drop_built();
     [[noreturn]] void fail(const std::string& where, const std::string& message) const;
     nlohmann::json load_prefab(const std::string& name, const std::string& where);
+    // Parses a file, or takes the engine's parse of it while the file is unchanged.
+    std::shared_ptr<const nlohmann::json> parse_file(const std::filesystem::path& file, const std::string& where);
 
     Engine& engine_;
     std::string source_;
     std::vector<Pending> pending_;
     std::vector<std::shared_ptr<SceneObject>> built_;  // every object made, dropped as a whole on failure
     std::deque<nlohmann::json> merged_;                 // prefab descriptions after their overrides
-    std::map<std::string, std::shared_ptr<const nlohmann::json>> prefabs_;
     int prefab_depth_ = 0;
 };
 
