@@ -1,5 +1,8 @@
 #include "game/game.hpp"
 
+#include "adlib/simulation.hpp"
+#include "tween/tween.hpp"
+
 namespace game {
 
 void register_game(engine::Registry& r) {
@@ -10,6 +13,8 @@ void register_game(engine::Registry& r) {
 
 void setup(engine::Engine& e) {
     register_game(e.registry());
+    e.service<tween::Tweener>();
+    adlib::simulation(e);
 }
 
 }  // namespace game
