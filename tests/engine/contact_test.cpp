@@ -142,6 +142,30 @@ TEST_F(Contact, HandlersThatChangeTheSceneDuringDispatchAreSafe) {
     }
 }
 
+TEST_F(Contact, RemovingCollidersDuringDispatchIsSafe) {
+    auto zone = probe_object("Z");
+    add_box(zone, {3, 3, 1}, true);
+    for (const char* n : {"P1", "P2", "P3"}) add_box(probe_object(n, {0.2f, 0, 0}));
+    probe("Z").on_contact = [](Probe& z, engine::Ref<engine::BoxCollider> other) {
+        auto& piece = other->object();
+        piece.remove<engine::BoxCollider>();
+        if (piece.name() == "P2") z.object().remove<engine::BoxCollider>();
+    };
+    steps(3);
+    EXPECT_EQ(errors(), 0u);
+    EXPECT_GE(count_of("Z.contact:P1") + count_of("Z.contact:P2") + count_of("Z.contact:P3"), 1u);
+    for (const char* n : {"P1", "P2", "P3"}) EXPECT_LE(count_of(std::string("Z.contact:") + n), 1u);
+    EXPECT_FALSE(zone->get<engine::BoxCollider>());
+
+    // A fresh collider on the zone sees the pieces that still have theirs.
+    std::map<std::string, bool> had_box;
+    for (const char* n : {"P1", "P2", "P3"}) had_box[n] = static_cast<bool>(e().find(n)->get<engine::BoxCollider>());
+    add_box(zone, {3, 3, 1}, true);
+    trace().clear();
+    steps(2);
+    for (auto& [n, has_box] : had_box) EXPECT_EQ(count_of("Z.contact:" + n), has_box ? 1u : 0u) << n;
+}
+
 TEST_F(Contact, DestroyingTheOtherObjectDuringDispatchIsSafe) {
     auto zone = probe_object("Z");
     add_box(zone, {3, 3, 1}, true);

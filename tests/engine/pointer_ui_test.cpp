@@ -260,6 +260,36 @@ TEST_F(Ui, DirectClickRunsTheBindingsAtOnce) {
     EXPECT_THAT(binding_calls(), ElementsAre("Receiver.clicked", "Other.ping", "Receiver.pong"));
 }
 
+TEST_F(Ui, DragOnAnElementBeginsAtTheFirstMoveAndEndsAtRelease) {
+    auto ui_events = [] {
+        std::vector<std::string> out;
+        for (auto& t : texts())
+            if (t.rfind("wheel.", 0) == 0 && t.find("update") == std::string::npos &&
+                t.find("awake") == std::string::npos && t.find("start") == std::string::npos)
+                out.push_back(t);
+        return out;
+    };
+    e().pointer_press({300, 300});
+    e().step();
+    e().pointer_move({310, 300});
+    e().pointer_move({320, 310});
+    e().step();
+    e().pointer_move({500, 500});  // off the element: the drag stays with it
+    e().step();
+    e().pointer_release();
+    e().step();
+    EXPECT_THAT(ui_events(), ElementsAre("wheel.begin:310,300", "wheel.uidrag:310,300", "wheel.uidrag:320,310",
+                                         "wheel.uidrag:500,500", "wheel.end:500,500"));
+
+    // A press and release without a move is no drag.
+    trace().clear();
+    e().pointer_press({300, 300});
+    e().step();
+    e().pointer_release();
+    e().step();
+    EXPECT_TRUE(ui_events().empty());
+}
+
 TEST_F(Ui, ElementsCoverTheirSizeAroundTheirPosition) {
     struct Row {
         Vec2 px;

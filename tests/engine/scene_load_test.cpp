@@ -2,7 +2,9 @@
 // and prefabs, and broken files.
 #include "test_support.hpp"
 
+#include <chrono>
 #include <cmath>
+#include <fstream>
 
 namespace enginetest {
 namespace {
@@ -159,6 +161,32 @@ TEST_F(SceneLoad, ObjectDestroyedInItsWakeUpGoesAtOnce) {
     e().step();
     EXPECT_EQ(count_of("copy#2.update"), 0u);
     EXPECT_EQ(errors(), 0u);
+}
+
+// Parsed files may be kept between loads, but an edited file is read again.
+TEST_F(SceneLoad, AnEditedSceneFileIsReadAgain) {
+    auto dir = scratch_dir("edit");
+    auto write = [&](const std::string& name) {
+        std::ofstream(dir / "edit.json") << R"({ "objects": [ { "name": ")" << name << R"(" } ] })";
+    };
+    engine::EngineConfig cfg;
+    cfg.scene_dir = dir;
+    cfg.data_dir = dir;
+    engine::Engine eng(cfg);
+    register_test_classes(eng.registry());
+    write("first");
+    eng.load_scene("edit");
+    eng.step();
+    EXPECT_TRUE(eng.find("first"));
+
+    write("again");  // same size
+    std::filesystem::last_write_time(dir / "edit.json",
+                                     std::filesystem::last_write_time(dir / "edit.json") + std::chrono::seconds(2));
+    eng.load_scene("edit");
+    eng.step();
+    EXPECT_FALSE(eng.find("first"));
+    EXPECT_TRUE(eng.find("again"));
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(SceneLoad, FieldsOfEveryKindAreRead) {

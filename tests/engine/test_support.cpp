@@ -89,6 +89,10 @@ void Probe::on_trigger_enter(engine::Ref<engine::BoxCollider> other) {
     if (note_ends()) note(name + ".contact end");
 }
 
+std::string Probe::at(const engine::PointerEvent& e) {
+    return std::to_string(static_cast<int>(e.position.x)) + "," + std::to_string(static_cast<int>(e.position.y));
+}
+
 void Probe::outer() {
     note(who() + ".outer");
     inner();

@@ -64,6 +64,10 @@ public:
     void on_pointer_down() override { step("down"); }
     void on_pointer_drag() override { step("drag"); }
     void on_pointer_up() override { step("up"); }
+    void on_begin_drag(const engine::PointerEvent& e) override { step("begin", at(e)); }
+    void on_drag(const engine::PointerEvent& e) override { step("uidrag", at(e)); }
+    void on_end_drag(const engine::PointerEvent& e) override { step("end", at(e)); }
+    static std::string at(const engine::PointerEvent& e);
 
     void ping() { step("ping"); }
     void pong() { step("pong"); }

@@ -1,0 +1,41 @@
+#pragma once
+// Small lookups shared by the truck levels. Every object is found by name at the
+// moment of use; a missing object or component throws engine::Missing.
+#include <initializer_list>
+#include <string_view>
+
+#include "engine/components.hpp"
+#include "engine/engine.hpp"
+
+namespace truck {
+
+// A lookup that fails at once when the object is missing, for steps that find an object before using it.
+inline engine::Ref<engine::SceneObject> find_required(std::string_view name) {
+    auto r = engine::find(name);
+    r.checked();
+    return r;
+}
+
+// A hint hand is shown or hidden by switching its sprite renderer.
+inline void show(std::string_view hand, bool on = true) {
+    engine::find(hand)->get<engine::SpriteRenderer>()->set_enabled(on);
+}
+inline void hide(std::string_view hand) { show(hand, false); }
+
+inline void play_sound(std::string_view name) { engine::find(name)->get<engine::AudioSource>()->play(); }
+inline void stop_sound(std::string_view name) { engine::find(name)->get<engine::AudioSource>()->stop(); }
+inline void play_particles(std::string_view name) { engine::find(name)->get<engine::ParticleSystem>()->play(); }
+
+// An item is on board when its parent is the truck itself, not an object further down.
+inline bool on_board(std::string_view item, const engine::Ref<engine::SceneObject>& truck) {
+    return engine::find(item)->parent() == truck;
+}
+inline bool all_on_board(const engine::Ref<engine::SceneObject>& truck, std::initializer_list<std::string_view> items) {
+    for (auto item : items)
+        if (!on_board(item, truck)) return false;
+    return true;
+}
+
+inline void set_main_camera_aspect(float aspect) { engine::Engine::current().main_camera()->aspect = aspect; }
+
+}  // namespace truck

@@ -1,0 +1,112 @@
+// The walkthrough scripts of the truck levels, played through the runner: each
+// level from its start to its hand-over, the chain from the home page to the
+// loading scene's request for "damscene", and a second pass after the home page.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/runner.hpp"
+#include "truck_support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kLoadingLine = ".....................Loading The Desired Scene.....................";
+
+struct Line {
+    std::string kind, text;
+    bool operator==(const Line&) const = default;
+};
+
+struct Session {
+    int status;
+    std::vector<Line> lines;
+    std::string output;
+};
+
+Session play(const fs::path& script) {
+    truck_test::reset_statics();
+    app::RunOptions opt;
+    opt.script = script.string();
+    opt.scene_dir = (menus_test::source_dir() / "scenes").string();
+    std::ostringstream out, err;
+    Session r;
+    r.status = app::run(opt, out, err);
+    r.output = out.str() + err.str();
+    std::istringstream in(out.str());
+    std::string l;
+    while (std::getline(in, l)) {
+        auto a = l.find('\t'), b = l.find('\t', a + 1);
+        r.lines.push_back({l.substr(a + 1, b - a - 1), l.substr(b + 1)});
+    }
+    return r;
+}
+
+fs::path scenario(const std::string& name) { return menus_test::source_dir() / "scenarios" / (name + ".txt"); }
+
+size_t find(const std::vector<Line>& lines, const Line& l, size_t from = 0) {
+    for (size_t k = from; k < lines.size(); ++k)
+        if (lines[k] == l) return k;
+    return lines.size();
+}
+
+TEST(TruckWalkthrough, EachLevelPlaysFromItsStartToItsHandOverWithoutAnError) {
+    for (const char* level : {"scene1", "Scene2", "Scene3"}) {
+        SCOPED_TRACE(level);
+        Session r = play(scenario(level));
+        EXPECT_EQ(r.status, 0) << r.output;
+        for (const Line& l : r.lines) EXPECT_TRUE(l.kind != "error" && l.kind != "warning") << l.kind << ": " << l.text;
+        EXPECT_EQ(r.lines.back(), (Line{"scene", "LoadingScene"}));
+    }
+}
+
+TEST(TruckWalkthrough, TheChainReachesTheRequestForTheDamSceneWithNoErrorBefore) {
+    Session r = play(scenario("chain"));
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> scenes;
+    size_t k = 0;
+    for (; k < r.lines.size(); ++k) {
+        const Line& l = r.lines[k];
+        ASSERT_NE(l.kind, "error") << l.text;
+        if (l.kind == "scene") scenes.push_back(l.text);
+        if (scenes.size() == 8 && l == Line{"log", kLoadingLine}) break;
+    }
+    EXPECT_EQ(scenes, (std::vector<std::string>{"homepage", "LoadingScene", "scene1", "LoadingScene", "Scene2",
+                                                "LoadingScene", "Scene3", "LoadingScene"}));
+    ASSERT_LT(k + 1, r.lines.size());
+    EXPECT_EQ(r.lines[k + 1].kind, "error");
+    EXPECT_NE(r.lines[k + 1].text.find("damscene"), std::string::npos) << r.lines[k + 1].text;
+}
+
+TEST(TruckWalkthrough, ASecondPassAfterTheHomePagePlaysExactlyLikeTheFirst) {
+    std::ifstream chain_file(scenario("chain"));
+    std::stringstream chain;
+    chain << chain_file.rdbuf();
+    fs::path twice = fs::temp_directory_path() / ("buildsite-truck-twice-" + std::to_string(::getpid()) + ".txt");
+    std::ofstream(twice) << chain.str() << "\nload homepage\nuntil-scene homepage 2\n" << chain.str();
+    Session r = play(twice);
+    fs::remove(twice);
+    EXPECT_EQ(r.status, 0) << r.output;
+
+    // From the load of "scene1" to the error after the request for "damscene", pass by pass.
+    std::vector<std::vector<Line>> passes;
+    size_t from = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        size_t begin = find(r.lines, {"scene", "scene1"}, from);
+        size_t end = begin;
+        while (end < r.lines.size() && r.lines[end].kind != "error") ++end;
+        ASSERT_LT(end, r.lines.size()) << "pass " << pass;
+        passes.emplace_back(r.lines.begin() + begin, r.lines.begin() + end);
+        from = end + 1;
+    }
+    EXPECT_GT(passes[0].size(), 100u);
+    EXPECT_TRUE(passes[0] == passes[1]);
+}
+
+}  // namespace
