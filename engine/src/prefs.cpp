@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include "engine/engine.hpp"
 
@@ -45,8 +46,9 @@ void Prefs::save() {
     std::filesystem::create_directories(file_.parent_path(), ec);
     nlohmann::json j = nlohmann::json::object();
     for (auto& [k, v] : values_) j[k] = v;
+    // A temporary of this process's own, renamed over the file: a reader never sees half a file.
     auto tmp = file_;
-    tmp += ".tmp";
+    tmp += ".tmp" + std::to_string(::getpid());
     {
         std::ofstream out(tmp, std::ios::trunc);
         out << j.dump(2) << '\n';
