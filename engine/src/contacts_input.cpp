@@ -116,16 +116,21 @@ void Engine::run_contacts() {
         if (bc->destroyed() || !bc->enabled() || !bc->object().active_in_hierarchy()) continue;
         boxes.push_back(make_box(*bc));
     }
-    // Sweep along x over the bounds, then the exact test.
-    std::sort(boxes.begin(), boxes.end(), [](const Box& l, const Box& r) { return l.lo.x < r.lo.x; });
+    // Only pairs with a trigger count: each trigger against every box, bounds first, then the exact test.
+    thread_local std::vector<size_t> triggers;
+    triggers.clear();
+    for (size_t i = 0; i < boxes.size(); ++i)
+        if (boxes[i].trigger) triggers.push_back(i);
     std::vector<Contact> now;
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        for (size_t j = i + 1; j < boxes.size() && boxes[j].lo.x < boxes[i].hi.x; ++j) {
-            const Box& p = boxes[i];
+    for (size_t t : triggers) {
+        const Box& p = boxes[t];
+        for (size_t j = 0; j < boxes.size(); ++j) {
             const Box& q = boxes[j];
-            if (!p.trigger && !q.trigger) continue;
+            if (q.trigger && j <= t) continue;  // a pair of triggers is met once
+            if (p.hi.x <= q.lo.x || q.hi.x <= p.lo.x || p.hi.y <= q.lo.y || q.hi.y <= p.lo.y ||
+                p.hi.z <= q.lo.z || q.hi.z <= p.lo.z)
+                continue;
             if (&p.col->object() == &q.col->object()) continue;
-            if (p.hi.y <= q.lo.y || q.hi.y <= p.lo.y || p.hi.z <= q.lo.z || q.hi.z <= p.lo.z) continue;
             if (!(p.aligned && q.aligned) && !overlap(p, q)) continue;
             const Box& a = p.id < q.id ? p : q;
             const Box& b = p.id < q.id ? q : p;
