@@ -52,13 +52,7 @@ const ItemRow item_rows[] = {
 
 constexpr float distance_limit = 100;
 
-void pulse(const char* item) {
-    tween::scale_to(engine::find(item), {{"x", 1.5f},
-                                         {"y", 1.5f},
-                                         {"z", 1},
-                                         {"easetype", tween::EaseType::linear},
-                                         {"looptype", tween::LoopType::pingPong}});
-}
+void pulse(const char* item) { truck::pulse({item, {1.5f, 1.5f, 1}}); }
 
 }  // namespace
 

@@ -17,10 +17,7 @@ using engine::Vec3;
 
 namespace {
 
-struct Pulse {
-    const char* item;
-    Vec3 scale;
-};
+using truck::Pulse;
 
 // The stop chain of the forward button: the first row whose gate holds acts.
 struct StopRule {
@@ -152,12 +149,7 @@ void sceneTwo::moveforward() {
                                                  {"islocal", true},
                                                  {"speed", rule.camera_speed},
                                                  {"easetype", tween::EaseType::linear}});
-        for (const Pulse& p : rule.pulses)
-            tween::scale_to(find(p.item), {{"x", p.scale.x},
-                                           {"y", p.scale.y},
-                                           {"z", p.scale.z},
-                                           {"easetype", tween::EaseType::linear},
-                                           {"looptype", tween::LoopType::pingPong}});
+        for (const Pulse& p : rule.pulses) truck::pulse(p);
         return;
     }
 }

@@ -6,6 +6,7 @@
 
 #include "engine/components.hpp"
 #include "engine/engine.hpp"
+#include "tween/tween.hpp"
 
 namespace truck {
 
@@ -34,6 +35,19 @@ inline bool all_on_board(const engine::Ref<engine::SceneObject>& truck, std::ini
     for (auto item : items)
         if (!on_board(item, truck)) return false;
     return true;
+}
+
+// A pulse: a linear ping-pong scale that highlights an item until its tweens are stopped.
+struct Pulse {
+    const char* item;
+    engine::Vec3 scale;
+};
+inline void pulse(const Pulse& p) {
+    tween::scale_to(engine::find(p.item), {{"x", p.scale.x},
+                                           {"y", p.scale.y},
+                                           {"z", p.scale.z},
+                                           {"easetype", tween::EaseType::linear},
+                                           {"looptype", tween::LoopType::pingPong}});
 }
 
 inline void set_main_camera_aspect(float aspect) { engine::Engine::current().main_camera()->aspect = aspect; }
