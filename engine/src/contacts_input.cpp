@@ -290,30 +290,41 @@ void Engine::ui_release(Vec2 px) {
         if (auto b = pressed->get<Button>()) b->click();
 }
 
-Ref<EventSystem> Engine::current_event_system() {
-    Ref<EventSystem> found = Ref<EventSystem>::missing("no event system");
-    bool done = false;
-    walk_all([&](SceneObject& o) {
-        if (done || !o.active_in_hierarchy()) return;
-        if (auto es = o.get<EventSystem>(); es && es->enabled()) {
-            found = es;
-            done = true;
+namespace {
+// The first active object in scene order (scene first, then kept-alive objects) that carries an enabled T
+// and passes `ok`.
+template <class T, class Ok>
+T* first_active(const std::vector<std::shared_ptr<SceneObject>>& scene,
+                const std::vector<std::shared_ptr<SceneObject>>& kept, Ok ok) {
+    struct Search {
+        Ok& ok;
+        T* below(SceneObject& o) {
+            if (!o.active_self()) return nullptr;
+            if (ok(o))
+                for (auto& c : o.components())
+                    if (auto* t = dynamic_cast<T*>(c.get()); t && !t->destroyed() && t->enabled()) return t;
+            for (auto& ch : o.children())
+                if (T* hit = below(*ch)) return hit;
+            return nullptr;
         }
-    });
-    return found;
+    } search{ok};
+    for (auto* list : {&scene, &kept})
+        for (auto& root : *list)
+            if (T* hit = search.below(*root)) return hit;
+    return nullptr;
+}
+}  // namespace
+
+Ref<EventSystem> Engine::current_event_system() {
+    if (auto* es = first_active<EventSystem>(roots_, kept_, [](SceneObject&) { return true; }))
+        return es->self<EventSystem>();
+    return Ref<EventSystem>::missing("no event system");
 }
 
 Ref<Camera> Engine::main_camera() {
-    Ref<Camera> found = Ref<Camera>::missing("no main camera");
-    bool done = false;
-    walk_all([&](SceneObject& o) {
-        if (done || !o.active_in_hierarchy() || !o.compare_tag("MainCamera")) return;
-        if (auto cam = o.get<Camera>(); cam && cam->enabled()) {
-            found = cam;
-            done = true;
-        }
-    });
-    return found;
+    if (auto* cam = first_active<Camera>(roots_, kept_, [](SceneObject& o) { return o.compare_tag("MainCamera"); }))
+        return cam->self<Camera>();
+    return Ref<Camera>::missing("no main camera");
 }
 
 Vec3 Engine::screen_to_world(Vec2 px, float depth) {

@@ -83,22 +83,19 @@ void Engine::walk_all(const std::function<void(SceneObject&)>& f) {
 }
 
 namespace {
+// Depth first, in scene order. Inactive subtrees are skipped unless asked for: an inactive parent makes its
+// children inactive too.
+SceneObject* find_below(SceneObject& o, std::string_view name, bool inactive) {
+    if (!inactive && !o.active_self()) return nullptr;
+    if (o.name() == name) return &o;
+    for (auto& c : o.children())
+        if (SceneObject* hit = find_below(*c, name, inactive)) return hit;
+    return nullptr;
+}
+
 SceneObject* find_in(const std::vector<std::shared_ptr<SceneObject>>& list, std::string_view name, bool inactive) {
-    for (auto& root : list) {
-        SceneObject* hit = nullptr;
-        // Inactive subtrees are skipped unless asked for: an inactive parent makes its children inactive too.
-        std::function<bool(SceneObject&)> visit = [&](SceneObject& o) {
-            if (!inactive && !o.active_self()) return false;
-            if (o.name() == name) {
-                hit = &o;
-                return true;
-            }
-            for (auto& c : o.children())
-                if (visit(*c)) return true;
-            return false;
-        };
-        if (visit(*root)) return hit;
-    }
+    for (auto& root : list)
+        if (SceneObject* hit = find_below(*root, name, inactive)) return hit;
     return nullptr;
 }
 }  // namespace
