@@ -132,6 +132,20 @@ TEST(Scene1Stops, TheStageMarkerOnlyStepsInAFrameThatSeesTheTruckOnTheStop) {
     EXPECT_EQ(g.logs("i m in"), 1u);  // tyrestop still ran
 }
 
+TEST(Scene1Stops, WithoutTheTruckAPressEndsAtTheStopChainBeforeAnyRuleActs) {
+    Scene1 s;
+    Level& g = s.g;
+    g.run_for(0.5);
+    ASSERT_TRUE(g.shown("hand-1"));
+    g.engine.destroy(g.truck());  // "4" and "5" stay at the root: no truck is not their parent
+    size_t errors = g.errors();
+    g.obj("level")->send_message("moveforward");
+    EXPECT_EQ(g.plays("button (1)"), 1);
+    EXPECT_FALSE(g.shown("hand-1"));
+    for (const char* text : {"i m in forward1", "i m in forward2", "i m in forward3"}) EXPECT_EQ(g.logs(text), 0u) << text;
+    EXPECT_EQ(g.errors(), errors + 1);
+}
+
 TEST_F(Scene1Test, AnyContactPlaysTheParticlesButOnlyAKnownTagNearTheTruckIsTaken) {
     g().run_for(0.5);
     g().touch("probe");

@@ -1,6 +1,6 @@
 #pragma once
 // A second forward-button handler of "scene1": drives the truck to the first stop
-// only, once; the first press that finds the truck there or beyond closes it for good.
+// only; the first press that finds the truck there or beyond closes it for good.
 #include "engine/components.hpp"
 #include "engine/registry.hpp"
 

@@ -28,8 +28,11 @@ inline void stop_sound(std::string_view name) { engine::find(name)->get<engine::
 inline void play_particles(std::string_view name) { engine::find(name)->get<engine::ParticleSystem>()->play(); }
 
 // An item is on board when its parent is the truck itself, not an object further down.
+// A missing truck throws: a root item must not pass for one on board of no truck.
 inline bool on_board(std::string_view item, const engine::Ref<engine::SceneObject>& truck) {
-    return engine::find(item)->parent() == truck;
+    auto parent = engine::find(item)->parent();
+    truck.checked();
+    return parent == truck;
 }
 inline bool all_on_board(const engine::Ref<engine::SceneObject>& truck, std::initializer_list<std::string_view> items) {
     for (auto item : items)
