@@ -7,7 +7,8 @@
 
 class OrvandoAds : public engine::Component {
 public:
-    enum BannerPosition {
+    // A plain int underneath: values outside the eight placements stay valid.
+    enum BannerPosition : int {
         TopSmart = 0,
         BottomSmart = 1,
         TopLeft = 2,
@@ -55,7 +56,7 @@ public:
     void awake() override;
     bool wants_update() const override { return false; }
 
-    void ShowBanner(BannerPosition position);  // also takes out-of-range values (cast from int)
+    void ShowBanner(BannerPosition position);
     void Show_Interstatial();
     void Hide_Banner();
     void Default_Hide_Banner();

@@ -111,7 +111,8 @@ TEST_F(AdsTest, PositionOutsideTheTableOnlyLogsButStillDropsTheSecondNetworkBann
         auto fb = manager().current_fb_banner();
         ASSERT_TRUE(fb->visible());
         clear_log();
-        facade().ShowBanner(static_cast<OrvandoAds::BannerPosition>(pos));
+        // Brace-initialised: any int must be a valid position, not only the eight placements.
+        facade().ShowBanner(OrvandoAds::BannerPosition{pos});
         EXPECT_EQ(logs("Default Banner"), 1u);
         EXPECT_TRUE(fb->disposed());
         EXPECT_EQ(texts("ads"), std::vector<std::string>{"second-network banner hidden top 960x50"});
@@ -233,6 +234,24 @@ TEST_F(AdsTest, ShowInterstatialWithNothingLoadedTriesNoOtherSource) {
     EXPECT_TRUE(texts("log").empty());
 }
 
+TEST_F(AdsTest, SecondNetworkActivityDestroyedSpeaksOnlyIfTheAdWasNotClosed) {
+    load("ads_basic");
+    advance(1);
+    auto fb = manager().current_fb_interstitial();
+    ASSERT_TRUE(fb->activity_destroyed);
+    // The simulation never tears the activity down; call the callback as the library would.
+    clear_log();
+    fb->activity_destroyed();
+    EXPECT_EQ(texts("log"), (std::vector<std::string>{"Interstitial activity destroyed without being closed first.",
+                                                      "Game should resume."}));
+    manager().FB_ShowInterstitial();
+    advance(3.1);  // the replacement loaded at 0.5 s, the shown ad closed at 3 s
+    ASSERT_TRUE(manager().fb_interstitial_closed());
+    clear_log();
+    fb->activity_destroyed();
+    EXPECT_TRUE(texts("log").empty());
+}
+
 TEST_F(AdsTest, PlacementBeforeTheStartStaysOnScreenForGood) {
     auto obj = e().create_object("ads");
     obj->add<OrvandoAds>();
@@ -270,7 +289,7 @@ TEST_F(AdsTest, CallsThatNeedTheStartFailBeforeIt) {
 TEST_F(AdsTest, FacadeWithoutAManagerEndsEachCallWithAnError) {
     load("ads_no_manager");
     EXPECT_FALSE(guarded([&] { facade().ShowBanner(OrvandoAds::TopLeft); }));
-    EXPECT_FALSE(guarded([&] { facade().ShowBanner(static_cast<OrvandoAds::BannerPosition>(9)); }));
+    EXPECT_FALSE(guarded([&] { facade().ShowBanner(OrvandoAds::BannerPosition{9}); }));
     EXPECT_FALSE(guarded([&] { facade().Show_Interstatial(); }));
     EXPECT_EQ(errors(), 3u);
     EXPECT_EQ(logs("Default Banner"), 0u);

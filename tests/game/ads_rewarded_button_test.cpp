@@ -52,7 +52,9 @@ TEST_F(ButtonTest, PressableAsSoonAsOneSourceIsReady) {
     for (int i = 0; i < 120 && !seen; ++i) {
         frames(1);
         seen = pressable();
-        if (!seen) EXPECT_EQ(color().a, 0.6f);
+        if (!seen) {
+            EXPECT_EQ(color().a, 0.6f);
+        }
     }
     ASSERT_TRUE(seen);
     EXPECT_EQ(color(), (engine::Color{1, 1, 1, 1.0f}));

@@ -37,7 +37,9 @@ TEST_F(AdsTest, InterstitialWaterfallShowsTheFirstReadySource) {
         bool fb_shown = r.opened && std::string(r.opened).starts_with("second");
         bool first_shown = r.opened && std::string(r.opened).starts_with("first");
         EXPECT_EQ(!(manager().current_fb_interstitial() == fb), fb_shown);
-        if (r.first) EXPECT_EQ(!(AdsManager::current_interstitial() == inter), first_shown);
+        if (r.first) {
+            EXPECT_EQ(!(AdsManager::current_interstitial() == inter), first_shown);
+        }
         EXPECT_FALSE(manager().fb_interstitial_loaded());
     }
 }
@@ -211,7 +213,7 @@ TEST_F(AdsTest, MediationBannerHidesTheFirstNetworkBannerFirst) {
         facade().ShowBanner(OrvandoAds::BottomLeft);
         advance(1);
         clear_log();
-        facade().Show_Mediation_Banner(static_cast<OrvandoAds::BannerPosition>(r.pos));
+        facade().Show_Mediation_Banner(OrvandoAds::BannerPosition{r.pos});
         advance(1);
         std::vector<std::string> want{"first-network banner hidden bottom-left 320x50"};
         if (r.line) want.push_back(r.line);
