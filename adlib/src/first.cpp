@@ -58,16 +58,9 @@ void BannerView::hide() {
     hidden_ = true;
 }
 
-// ---- interstitial ----
+// ---- interstitials and the rewarded video ----
 
-InterstitialAd::InterstitialAd(Simulation& sim, std::string unit_id)
-    : AdObject(sim, "first-network interstitial", std::move(unit_id)) {}
-
-engine::Ref<InterstitialAd> InterstitialAd::create(engine::Engine& e, std::string unit_id) {
-    return simulation(e).make<InterstitialAd>(std::move(unit_id));
-}
-
-void InterstitialAd::load(const AdRequest& request) {
+void FullScreenAd::start_load(const AdRequest& request) {
     request_ = request;
     std::string msg;
     bool fills = sim_.load_fills(Source::First, &msg);
@@ -81,24 +74,31 @@ void InterstitialAd::load(const AdRequest& request) {
     });
 }
 
-void InterstitialAd::show() {
+void FullScreenAd::show() {
     if (!loaded_ || open_) return;
     loaded_ = false;
     open_ = true;
     later(0, [this] {
         sim_.show_line(kind_ + " opened");
         on_opening.raise(sim_.engine(), *this, {});
+        opened();
         later(sim_.show_duration(), [this] {
             open_ = false;
+            closing();
             sim_.show_line(kind_ + " closed");
             on_closed.raise(sim_.engine(), *this, {});
         });
     });
 }
 
-// ---- shared rewarded video ----
+InterstitialAd::InterstitialAd(Simulation& sim, std::string unit_id)
+    : FullScreenAd(sim, "first-network interstitial", std::move(unit_id)) {}
 
-RewardBasedVideoAd::RewardBasedVideoAd(Simulation& sim) : AdObject(sim, "first-network video", "") {}
+engine::Ref<InterstitialAd> InterstitialAd::create(engine::Engine& e, std::string unit_id) {
+    return simulation(e).make<InterstitialAd>(std::move(unit_id));
+}
+
+RewardBasedVideoAd::RewardBasedVideoAd(Simulation& sim) : FullScreenAd(sim, "first-network video", "") {}
 
 engine::Ref<RewardBasedVideoAd> RewardBasedVideoAd::instance(engine::Engine& e) {
     Network& n = network(e);
@@ -107,37 +107,19 @@ engine::Ref<RewardBasedVideoAd> RewardBasedVideoAd::instance(engine::Engine& e) 
 }
 
 void RewardBasedVideoAd::load(const AdRequest& request, const std::string& unit_id) {
-    request_ = request;
     unit_id_ = unit_id;
     ++loads_;
-    std::string msg;
-    bool fills = sim_.load_fills(Source::First, &msg);
-    later(sim_.latency(), [this, fills, msg] {
-        if (fills) {
-            loaded_ = true;
-            on_loaded.raise(sim_.engine(), *this, {});
-        } else {
-            on_failed_to_load.raise(sim_.engine(), *this, {msg});
-        }
-    });
+    start_load(request);
 }
 
-void RewardBasedVideoAd::show() {
-    if (!loaded_ || open_) return;
-    loaded_ = false;
-    open_ = true;
-    later(0, [this] {
-        sim_.show_line(kind_ + " opened");
-        on_opening.raise(sim_.engine(), *this, {});
-        on_started.raise(sim_.engine(), *this, {});
-        bool to_end = sim_.watch_to_end();
-        later(sim_.show_duration(), [this, to_end] {
-            open_ = false;
-            if (to_end) on_rewarded.raise(sim_.engine(), *this, reward());
-            sim_.show_line(kind_ + " closed");
-            on_closed.raise(sim_.engine(), *this, {});
-        });
-    });
+// Whether the player watches to the end is settled when the video opens.
+void RewardBasedVideoAd::opened() {
+    on_started.raise(sim_.engine(), *this, {});
+    watched_to_end_ = sim_.watch_to_end();
+}
+
+void RewardBasedVideoAd::closing() {
+    if (watched_to_end_) on_rewarded.raise(sim_.engine(), *this, reward());
 }
 
 }  // namespace adlib::first

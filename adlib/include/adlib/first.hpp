@@ -59,18 +59,16 @@ private:
     std::optional<AdRequest> request_;
 };
 
-class InterstitialAd : public AdObject {
+// An interstitial or the rewarded video: loads, opens once per load, closes after the show duration.
+class FullScreenAd : public AdObject {
 public:
-    InterstitialAd(Simulation& sim, std::string unit_id);
-    static engine::Ref<InterstitialAd> create(engine::Engine& e, std::string unit_id);
+    using AdObject::AdObject;
 
     Event<> on_loaded;
     Event<AdFailedToLoadEventArgs> on_failed_to_load;
     Event<> on_opening;
     Event<> on_closed;
-    Event<> on_leaving_application;
 
-    void load(const AdRequest& request);
     bool is_loaded() const { return loaded_; }
     // Opens the ad if it has loaded; it can be shown once.
     void show();
@@ -78,44 +76,52 @@ public:
     bool is_open() const { return open_; }
     const std::optional<AdRequest>& last_request() const { return request_; }
 
+protected:
+    void start_load(const AdRequest& request);
+    // What a kind adds to its show: right after it opens, and just before it closes.
+    virtual void opened() {}
+    virtual void closing() {}
+
 private:
     bool loaded_ = false;
     bool open_ = false;
     std::optional<AdRequest> request_;
 };
 
+class InterstitialAd : public FullScreenAd {
+public:
+    InterstitialAd(Simulation& sim, std::string unit_id);
+    static engine::Ref<InterstitialAd> create(engine::Engine& e, std::string unit_id);
+
+    Event<> on_leaving_application;
+
+    void load(const AdRequest& request) { start_load(request); }
+};
+
 // The one rewarded-video object of the network. Every handler added to it hears
 // every event, whoever asked for the load.
-class RewardBasedVideoAd : public AdObject {
+class RewardBasedVideoAd : public FullScreenAd {
 public:
     explicit RewardBasedVideoAd(Simulation& sim);
     static engine::Ref<RewardBasedVideoAd> instance(engine::Engine& e);
 
-    Event<> on_loaded;
-    Event<AdFailedToLoadEventArgs> on_failed_to_load;
-    Event<> on_opening;
     Event<> on_started;
     Event<Reward> on_rewarded;
-    Event<> on_closed;
     Event<> on_left_application;
 
     void load(const AdRequest& request, const std::string& unit_id);
-    bool is_loaded() const { return loaded_; }
-    void show();
 
-    bool is_open() const { return open_; }
-    const std::optional<AdRequest>& last_request() const { return request_; }
     const std::string& last_unit_id() const { return unit_id_; }
     int load_count() const { return loads_; }
 
     static Reward reward() { return {"coins", 10}; }
 
 private:
-    bool loaded_ = false;
-    bool open_ = false;
-    std::optional<AdRequest> request_;
+    void opened() override;
+    void closing() override;
     std::string unit_id_;
     int loads_ = 0;
+    bool watched_to_end_ = false;
 };
 
 }  // namespace adlib::first
