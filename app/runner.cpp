@@ -222,7 +222,6 @@ private:
     void on_line(std::string_view kind, std::string_view text) {
         out_ << engine_.frame() << '\t' << kind << '\t' << text << '\n';
         if (kind == "log") logs_.emplace_back(text);
-        if (kind == "scene") ++scene_loads_;
     }
     void emit(std::string_view kind, const std::string& text) { engine_.log().emit(kind, text); }
     void fail(const std::string& text) { emit("fail", text); }
@@ -419,7 +418,6 @@ private:
     std::ostream& out_;
     engine::Engine engine_;
     std::vector<std::string> logs_;
-    long scene_loads_ = 0;
 };
 
 }  // namespace

@@ -48,9 +48,7 @@ void SceneObject::set_parent(const Ref<SceneObject>& p, bool keep_world) {
     Mat3 wrot = world_rotation();
     Vec3 weul = euler();
     Vec3 wscale = lossy_scale();
-    SceneObject* old = parent_;
     engine_->on_reparented(*this, np);  // moves ownership
-    (void)old;
     if (!keep_world) return;
     if (!np) {
         local_pos_ = wpos;
