@@ -91,6 +91,8 @@ TEST(Runner, ExitStatuses) {
          "error\tscene \"nowhere\" not found"},
         {"unknown option", "--speed 3", "", 2, "unknown option \"--speed\""},
         {"bad fps", "--fps 0", "", 2, "--fps needs a whole number"},
+        {"no repeat", basic("--repeat 0"), "frames 1\n", 2, "--repeat needs a whole number from 1 to 1000"},
+        {"repeat not a number", basic("--repeat twice"), "frames 1\n", 2, "--repeat needs a whole number"},
     };
     for (const Case& c : cases) {
         auto r = run(c.args, c.script);
@@ -104,6 +106,19 @@ TEST(Runner, MissingSceneAtRunTimeIsAnErrorAndTheRunGoesOn) {
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("2\terror\tscene \"damscene\" not found"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("print\tcenet active=1"), std::string::npos) << r.out;
+}
+
+TEST(Runner, RepeatPlaysTheScriptAgainInTheSameProcess) {
+    // A failing expect ends the run in the pass in which it fails.
+    auto r = run(basic("--repeat 3"), "frames 2\nprint cenet\nload runner_basic\nuntil-scene runner_basic\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    for (const char* line : {"3\tprint\tcenet", "6\tprint\tcenet", "9\tprint\tcenet"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    EXPECT_EQ(r.out.find("12\tprint"), std::string::npos) << r.out;
+
+    auto failing = run(basic("--repeat 2"), "frames 1\nexpect \"never\"\nprint cenet\n");
+    EXPECT_EQ(failing.status, 1);
+    EXPECT_EQ(failing.out.find("print\tcenet"), std::string::npos) << failing.out;
 }
 
 TEST(Runner, SameScriptAndSeedPrintTheSameBytes) {
