@@ -6,13 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/run_command.hpp"
 
 namespace {
 
@@ -32,15 +32,10 @@ struct Played {
 };
 
 Played play(const std::string& args, const fs::path& script) {
-    std::string cmd = std::string(BUILDSITE_BINARY) + " run --scenes " + (kSource / "scenes").string() + " " + args +
-                      " --script " + script.string() + " 2>&1";
-    Played r{0, {}, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    auto ran = test_support::run_command(std::string(BUILDSITE_BINARY) + " run --scenes " +
+                                         (kSource / "scenes").string() + " " + args + " --script " + script.string() +
+                                         " 2>&1");
+    Played r{ran.status, ran.out, {}};
     std::istringstream in(r.out);
     std::string l;
     while (std::getline(in, l)) {
@@ -61,7 +56,8 @@ std::string read(const fs::path& p) {
 // A walkthrough with the launch options of its first line ("# run: ...").
 Played play_walkthrough(const std::string& name) {
     fs::path script = kSource / "scenarios" / (name + ".txt");
-    std::string first = read(script).substr(0, read(script).find('\n'));
+    const std::string text = read(script);
+    const std::string first = text.substr(0, text.find('\n'));
     const std::string tag = "# run:";
     return play(first.rfind(tag, 0) == 0 ? first.substr(tag.size()) : "", script);
 }
@@ -126,10 +122,17 @@ std::vector<std::string> from(const std::vector<Line>& pass, const std::string& 
     return out;
 }
 
-TEST(ClosingWalkthrough, Scene7CountsBothWheelsAndHandsOverFourSecondsLater) {
-    Played r = play_walkthrough("Scene7");
-    ASSERT_EQ(r.status, 0) << r.out;
+// A closing scene's walkthrough, which must run through with no error and end on the scene it hands over to.
+Played played_through(const std::string& name, const std::string& next) {
+    Played r = play_walkthrough(name);
+    EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(problems(r.lines), std::vector<std::string>{});
+    EXPECT_EQ(scenes(r.lines).back(), next);
+    return r;
+}
+
+TEST(ClosingWalkthrough, Scene7CountsBothWheelsAndHandsOverFourSecondsLater) {
+    Played r = played_through("Scene7", "Scene8");
     EXPECT_EQ(values(r, "state", "", "countwheel"), (std::vector<std::string>{"0", "1", "2", "3", "3"}));
     EXPECT_EQ(values(r, "state", "", "i").front(), "12");
     EXPECT_EQ(values(r, "state", "", "SceneNumber").back(), "6");
@@ -137,26 +140,20 @@ TEST(ClosingWalkthrough, Scene7CountsBothWheelsAndHandsOverFourSecondsLater) {
     EXPECT_EQ(values(r, "print", "WaterProDaytime", "scale"), std::vector<std::string>{"1,1.11621404,4.51000023"});
     // Four seconds from the end step to the load of the loading scene, the switch in the frame after.
     EXPECT_EQ(frame_of(r, "scene", "LoadingScene") - frame_of(r, "log", "i m in water update2"), 241);
-    EXPECT_EQ(scenes(r.lines).back(), "Scene8");
 }
 
 TEST(ClosingWalkthrough, Scene8ScrollsToItsEndAndHandsOverToNumberSeven) {
-    Played r = play_walkthrough("Scene8");
-    ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(problems(r.lines), std::vector<std::string>{});
+    Played r = played_through("Scene8", "Scene9");
     EXPECT_EQ(values(r, "state", "", "i").front(), "13");
     EXPECT_EQ(values(r, "state", "", "SceneNumber").back(), "7");
     EXPECT_EQ(values(r, "print", "hand8", "sprite"), (std::vector<std::string>{"on", "off", "on"}));
     EXPECT_EQ(values(r, "print", "bg1", "world"), (std::vector<std::string>{"-18.9233341,0,1", "-19.0900002,0,1"}));
     // The press one frame after the load, then ten units at 2 a second.
     EXPECT_EQ(frame_of(r, "log", "i m in update") - frame_of(r, "scene", "Scene8"), 301);
-    EXPECT_EQ(scenes(r.lines).back(), "Scene9");
 }
 
 TEST(ClosingWalkthrough, Scene9BlinksEveryTwoSecondsAndHandsBackASecondAfterTheButton) {
-    Played r = play_walkthrough("Scene9");
-    ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(problems(r.lines), std::vector<std::string>{});
+    Played r = played_through("Scene9", "homepage");
     EXPECT_EQ(values(r, "print", "\"bulbs off\"", "active"), (std::vector<std::string>{"1", "0", "1", "0"}));
     std::vector<long> blink_frames;
     for (const Line& l : r.lines)
@@ -171,7 +168,6 @@ TEST(ClosingWalkthrough, Scene9BlinksEveryTwoSecondsAndHandsBackASecondAfterTheB
     for (const Line& l : r.lines)
         if (l.kind == "print" && l.text.rfind("Panel2", 0) == 0) panel = l.frame;
     EXPECT_EQ(frame_of(r, "scene", "LoadingScene") - panel, 62);
-    EXPECT_EQ(scenes(r.lines).back(), "homepage");
 }
 
 // The closing block of the chain's walkthrough, as a script of its own.

@@ -2,12 +2,12 @@
 // output lines and exit status.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
+
+#include "support/run_command.hpp"
 
 namespace fs = std::filesystem;
 
@@ -30,14 +30,8 @@ Result run(const std::string& args, const std::string& script = "") {
         std::ofstream(script_file) << script;
         cmd += " --script " + script_file.string();
     }
-    cmd += " 2>&1";
-    Result r{0, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    auto ran = test_support::run_command(cmd + " 2>&1");
+    Result r{ran.status, ran.out};
     if (!script_file.empty()) fs::remove(script_file);
     return r;
 }
