@@ -18,7 +18,7 @@ namespace {
 
 const char* kUsage =
     "usage: buildsite run [--scene NAME] [--script FILE] [--fps N] [--seed N] [--offline] [--seconds S]\n"
-    "                     [--scenes DIR]\n"
+    "                     [--repeat N] [--scenes DIR]\n"
     "       buildsite --help | buildsite run --help\n";
 
 const char* kRunHelp =
@@ -32,6 +32,7 @@ const char* kRunHelp =
     "  --seed N        seed of the random numbers (default 1)\n"
     "  --offline       start with no network\n"
     "  --seconds S     without a script: play S seconds (default 10); with one: S more seconds after it\n"
+    "  --repeat N      play the script N times, one pass after the other, in one process (default 1)\n"
     "  --scenes DIR    folder of the scene files (default scenes)\n"
     "\n"
     "script commands, one per line, # starts a comment, \"...\" quotes a name with blanks (\\\" inside):\n"
@@ -203,9 +204,9 @@ public:
             fail("the launch scene \"" + opt_.scene + "\" did not load");
             return 2;
         }
-        for (const Command& c : script) {
-            if (int rc = exec(c)) return rc;
-        }
+        for (int pass = 0; pass < opt_.repeat; ++pass)
+            for (const Command& c : script)
+                if (int rc = exec(c)) return rc;
         double extra = opt_.seconds >= 0 ? opt_.seconds : (opt_.script.empty() ? 10.0 : 0.0);
         return advance_seconds(extra);
     }
@@ -468,7 +469,7 @@ int main(int argc, char** argv) {
         } else if (a == "--offline") {
             opt.offline = true;
         } else if (a == "--scene" || a == "--script" || a == "--scenes" || a == "--fps" || a == "--seed" ||
-                   a == "--seconds") {
+                   a == "--seconds" || a == "--repeat") {
             auto v = value();
             if (!v) {
                 std::cerr << "buildsite: " << a << " needs a value\n" << kUsage;
@@ -497,6 +498,13 @@ int main(int argc, char** argv) {
                     return 2;
                 }
                 opt.seconds = d;
+            }
+            if (a == "--repeat") {
+                if (!parse_int(*v, n) || n < 1 || n > 1000) {
+                    std::cerr << "buildsite: --repeat needs a whole number from 1 to 1000\n";
+                    return 2;
+                }
+                opt.repeat = static_cast<int>(n);
             }
         } else {
             std::cerr << "buildsite: unknown option \"" << a << "\"\n" << kUsage;

@@ -16,6 +16,7 @@ struct RunOptions {
     int fps = 60;
     unsigned seed = 1;
     bool offline = false;
+    int repeat = 1;  // how many times the script is played, one pass after the other
     double seconds = -1;  // without a script: how long to play (default 10 s); with one: extra time after it
 };
 

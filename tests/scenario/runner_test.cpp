@@ -2,12 +2,12 @@
 // output lines and exit status.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
+
+#include "support/run_command.hpp"
 
 namespace fs = std::filesystem;
 
@@ -30,14 +30,8 @@ Result run(const std::string& args, const std::string& script = "") {
         std::ofstream(script_file) << script;
         cmd += " --script " + script_file.string();
     }
-    cmd += " 2>&1";
-    Result r{0, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    auto ran = test_support::run_command(cmd + " 2>&1");
+    Result r{ran.status, ran.out};
     if (!script_file.empty()) fs::remove(script_file);
     return r;
 }
@@ -91,6 +85,8 @@ TEST(Runner, ExitStatuses) {
          "error\tscene \"nowhere\" not found"},
         {"unknown option", "--speed 3", "", 2, "unknown option \"--speed\""},
         {"bad fps", "--fps 0", "", 2, "--fps needs a whole number"},
+        {"no repeat", basic("--repeat 0"), "frames 1\n", 2, "--repeat needs a whole number from 1 to 1000"},
+        {"repeat not a number", basic("--repeat twice"), "frames 1\n", 2, "--repeat needs a whole number"},
     };
     for (const Case& c : cases) {
         auto r = run(c.args, c.script);
@@ -104,6 +100,19 @@ TEST(Runner, MissingSceneAtRunTimeIsAnErrorAndTheRunGoesOn) {
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("2\terror\tscene \"damscene\" not found"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("print\tcenet active=1"), std::string::npos) << r.out;
+}
+
+TEST(Runner, RepeatPlaysTheScriptAgainInTheSameProcess) {
+    // A failing expect ends the run in the pass in which it fails.
+    auto r = run(basic("--repeat 3"), "frames 2\nprint cenet\nload runner_basic\nuntil-scene runner_basic\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    for (const char* line : {"3\tprint\tcenet", "6\tprint\tcenet", "9\tprint\tcenet"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    EXPECT_EQ(r.out.find("12\tprint"), std::string::npos) << r.out;
+
+    auto failing = run(basic("--repeat 2"), "frames 1\nexpect \"never\"\nprint cenet\n");
+    EXPECT_EQ(failing.status, 1);
+    EXPECT_EQ(failing.out.find("print\tcenet"), std::string::npos) << failing.out;
 }
 
 TEST(Runner, SameScriptAndSeedPrintTheSameBytes) {
