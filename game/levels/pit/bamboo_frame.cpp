@@ -2,6 +2,7 @@
 
 #include "engine/engine.hpp"
 #include "game/input/Drag.hpp"
+#include "game/levels/pit/pit_helpers.hpp"
 #include "tween/tween.hpp"
 
 namespace pit {
@@ -50,12 +51,7 @@ engine::Routine place_bamboo(engine::Component& owner, engine::Ref<engine::BoxCo
     if (form.switches_zone_on) engine::find(zone_name)->get<engine::BoxCollider>()->set_enabled(true);
 
     auto entering = other->game_object();
-    const Piece* piece = nullptr;
-    for (const Piece& p : pieces)
-        if (entering->name() == p.name) {
-            piece = &p;
-            break;
-        }
+    const Piece* piece = row_named(pieces, entering->name());
     if (!piece) co_return;
 
     if (engine::distance(engine::find(piece->name)->position(), zone->position()) < distance_limit) {

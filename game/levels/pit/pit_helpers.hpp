@@ -1,6 +1,7 @@
 #pragma once
 // Lookups and tween requests shared by the two pit level scripts. Every object is
 // found by name at the moment of use; a missing object or component throws engine::Missing.
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -10,6 +11,14 @@
 #include "tween/tween.hpp"
 
 namespace pit {
+
+// The row of a table whose `name` equals `name` exactly, or null.
+template <class Row, std::size_t N>
+const Row* row_named(const Row (&rows)[N], std::string_view name) {
+    for (const Row& r : rows)
+        if (name == r.name) return &r;
+    return nullptr;
+}
 
 // An object hangs under a parent when its direct parent is that very object.
 // A missing parent throws: a root object must not pass for one under no object.

@@ -4,6 +4,7 @@
 
 #include "engine/engine.hpp"
 #include "game/input/Drag.hpp"
+#include "game/levels/pit/pit_helpers.hpp"
 #include "tween/tween.hpp"
 
 using engine::BoxCollider;
@@ -57,12 +58,7 @@ void triggerscript::on_trigger_enter(Ref<BoxCollider> other) {
     auto zone = find("collideobject2");
     auto entering = other->game_object();
 
-    const Bar* bar = nullptr;
-    for (const Bar& b : bars)
-        if (entering->name() == b.name) {
-            bar = &b;
-            break;
-        }
+    const Bar* bar = pit::row_named(bars, entering->name());
     if (!bar) return;
     if (bar->distance_limited && !(engine::distance(entering->position(), zone->position()) < distance_limit)) return;
 
