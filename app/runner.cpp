@@ -50,7 +50,7 @@ const char* kRunHelp =
     "  fill on|off [SOURCE]     whether the simulated ad sources fill later loads (first, second, video)\n"
     "  print NAME               the object's state\n"
     "  state                    every GameManager field and the LoadingScene statics\n"
-    "  expect TEXT              fail unless a log line equal to TEXT came since the last expect\n"
+    "  expect TEXT              fail unless a log or print line equal to TEXT came since the last expect\n"
     "\n"
     "exit status: 0 ran through, 1 an expect or until-scene failed, 2 bad arguments, a bad script line\n"
     "or a broken scene file.\n";
@@ -222,7 +222,7 @@ private:
 
     void on_line(std::string_view kind, std::string_view text) {
         out_ << engine_.frame() << '\t' << kind << '\t' << text << '\n';
-        if (kind == "log") logs_.emplace_back(text);
+        if (kind == "log" || kind == "print") logs_.emplace_back(text);
     }
     void emit(std::string_view kind, const std::string& text) { engine_.log().emit(kind, text); }
     void fail(const std::string& text) { emit("fail", text); }
@@ -409,6 +409,8 @@ private:
         s += " scale=" + fmt(o->local_scale());
         if (auto sr = o->get<engine::SpriteRenderer>()) s += std::string(" sprite=") + (sr->enabled() ? "on" : "off");
         if (auto bc = o->get<engine::BoxCollider>()) s += std::string(" collider=") + (bc->enabled() ? "on" : "off");
+        if (auto im = o->get<engine::Image>()) s += std::string(" image=") + (im->enabled() ? "on" : "off");
+        if (auto bt = o->get<engine::Button>()) s += std::string(" button=") + (bt->enabled() ? "on" : "off");
         bool drag = false;
         for (auto& comp : o->components()) drag = drag || comp->type_name() == "Drag";
         s += std::string(" Drag=") + (drag ? "1" : "0");

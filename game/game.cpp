@@ -10,6 +10,7 @@ void register_game(engine::Registry& r) {
     register_ads(r);
     register_truck_levels(r);
     register_closing_levels(r);
+    register_pit_level(r);
 }
 
 void setup(engine::Engine& e) {

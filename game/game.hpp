@@ -15,6 +15,7 @@ void register_menus(engine::Registry& r);       // core/, menus/, input/
 void register_ads(engine::Registry& r);         // ads/
 void register_truck_levels(engine::Registry& r);  // levels/truck/
 void register_closing_levels(engine::Registry& r);  // levels/closing/
+void register_pit_level(engine::Registry& r);     // levels/pit/
 
 // Prepares an engine to run the game: registers the classes and attaches the
 // tweening package and the ad libraries.

@@ -56,6 +56,27 @@ TEST(Runner, PrintsObjectStateAsFloat32Digits) {
     EXPECT_NE(r.out.find("print\tnothing missing"), std::string::npos) << r.out;
 }
 
+TEST(Runner, ExpectMatchesAPrintLineWholeAndPrintShowsUiSwitches) {
+    auto quoted = [](const std::string& text) {
+        std::string q = "\"";
+        for (char ch : text) q += ch == '"' ? std::string("\\\"") : std::string(1, ch);
+        return q + "\"";
+    };
+    const std::string button = "\"button (1)\" active=1 parent=Canvas local=480,100,0 world=480,100,0 "
+                               "scale=1,1,1 image=on button=on Drag=0";
+    auto r = run(basic(), "frames 1\nprint \"button (1)\"\nexpect " + quoted(button) + "\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+
+    // Only the whole line counts, and only once: an expect clears what came before it.
+    auto part = run(basic(), "frames 1\nprint cenet\nexpect \"cenet active=1\"\n");
+    EXPECT_EQ(part.status, 1) << part.out;
+    const std::string w1 = "w1 active=1 parent=cenet local=-0.5,-0.5,0 world=8.93999958,-1.22000003,0 scale=1,1,1 Drag=0";
+    auto once = run(basic(), "frames 1\nprint w1\nexpect " + quoted(w1) + "\n");
+    EXPECT_EQ(once.status, 0) << once.out;
+    auto twice = run(basic(), "frames 1\nprint w1\nexpect " + quoted(w1) + "\nexpect " + quoted(w1) + "\n");
+    EXPECT_EQ(twice.status, 1) << twice.out;
+}
+
 TEST(Runner, FirstLineIsTheLaunchSceneOnFrameOne) {
     auto r = run(basic("--seconds 0"));
     EXPECT_EQ(r.status, 0);

@@ -1,0 +1,106 @@
+#pragma once
+// Lookups and tween requests shared by the two pit level scripts. Every object is
+// found by name at the moment of use; a missing object or component throws engine::Missing.
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "engine/components.hpp"
+#include "engine/engine.hpp"
+#include "tween/tween.hpp"
+
+namespace pit {
+
+// The row of a table whose `name` equals `name` exactly, or null.
+template <class Row, std::size_t N>
+const Row* row_named(const Row (&rows)[N], std::string_view name) {
+    for (const Row& r : rows)
+        if (name == r.name) return &r;
+    return nullptr;
+}
+
+// An object hangs under a parent when its direct parent is that very object.
+// A missing parent throws: a root object must not pass for one under no object.
+inline bool hangs_under(std::string_view child, std::string_view parent) {
+    auto c = engine::find(child)->parent();
+    auto p = engine::find(parent);
+    p.checked();
+    return c == p;
+}
+
+// Re-parents keeping the world position; a missing parent throws rather than make a root.
+inline void hang_under(std::string_view child, std::string_view parent) {
+    auto c = engine::find(child);
+    auto p = engine::find(parent);
+    p.checked();
+    c->set_parent(p);
+}
+
+inline void set_sprite(std::string_view name, bool on) {
+    engine::find(name)->get<engine::SpriteRenderer>()->set_enabled(on);
+}
+inline bool sprite_shown(std::string_view name) {
+    return engine::find(name)->get<engine::SpriteRenderer>()->enabled();
+}
+
+inline float local_x(std::string_view name) { return engine::find(name)->local_position().x; }
+inline float local_y(std::string_view name) { return engine::find(name)->local_position().y; }
+
+// A local move-to of the axes given; the others stay. Without `linear` the package's
+// default ease applies. A callback target gets "tyrestop" when the move ends.
+struct Move {
+    std::optional<float> x{}, y{};
+    float speed = 0;
+    bool linear = true;
+};
+inline void move_local(std::string_view name, const Move& m, const engine::Ref<engine::SceneObject>& callback = {}) {
+    tween::Args args;
+    if (m.x) args.push_back({"x", *m.x});
+    if (m.y) args.push_back({"y", *m.y});
+    args.push_back({"islocal", true});
+    args.push_back({"speed", m.speed});
+    if (m.linear) args.push_back({"easetype", tween::EaseType::linear});
+    if (callback.bound()) {
+        args.push_back({"oncomplete", "tyrestop"});
+        args.push_back({"oncompletetarget", callback});
+    }
+    tween::move_to(engine::find(name), std::move(args));
+}
+
+// A wheel spin: whole turns at 70 degrees per second, until a tyre stop ends it.
+inline void spin(std::string_view wheel, float turns, bool ping_pong = false) {
+    tween::Args args{{"z", turns}, {"speed", 70}};
+    if (ping_pong) args.push_back({"looptype", tween::LoopType::pingPong});
+    tween::rotate_by(engine::find(wheel), std::move(args));
+}
+
+// One arm segment of a pose: a world rotate-to, then a one-second linear local move.
+struct ArmPart {
+    const char* part;
+    float turn_z, turn_speed;
+    float x, y;
+    bool calls_back;  // the move names "tyrestop" on the script's object
+};
+
+inline void send_pose(std::span<const ArmPart> pose, const engine::Ref<engine::SceneObject>& script) {
+    for (const ArmPart& p : pose) {
+        auto part = engine::find(p.part);
+        tween::rotate_to(part, {{"z", p.turn_z}, {"speed", p.turn_speed}});
+        tween::Args move{{"x", p.x}, {"y", p.y}, {"islocal", true}, {"easetype", tween::EaseType::linear}};
+        if (p.calls_back) {
+            move.push_back({"oncomplete", "tyrestop"});
+            move.push_back({"oncompletetarget", script});
+        }
+        tween::move_to(part, std::move(move));
+    }
+}
+
+// The arm raised for driving, the same in both controllers.
+inline constexpr ArmPart rest_pose[] = {
+    {"front", 0, 50, 3.79f, -0.27f, false},
+    {"2", 0, 10, 3.79f, 0.89f, false},
+    {"3", 0, 10, 2.6f, 1, false},
+};
+
+}  // namespace pit
