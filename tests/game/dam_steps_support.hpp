@@ -1,0 +1,55 @@
+#pragma once
+// Helpers for the dam steps' tests: the fixture stage with the ads object up, the
+// master instance's buttons, and contacts made by putting a piece onto a zone.
+#include <string>
+
+#include "game/levels/dam_site/Scene5.hpp"
+#include "truck_support.hpp"
+
+namespace dam_steps_test {
+
+using truck_test::SceneDir;
+
+// The scene folder comes first, so that it exists before the engine reads it.
+struct Folder {
+    SceneDir dir;
+};
+
+struct Stage : Folder, truck_test::Level {
+    Stage() : Level(dir) {}
+
+    // Loads `scene` (a fixture) after the ads scene, with a stub loading scene to leave to.
+    static std::unique_ptr<Stage> open(const std::string& scene = "dam_steps_stage") {
+        truck_test::reset_statics();
+        auto s = std::make_unique<Stage>();
+        s->dir.fixture("truck_ads").fixture(scene).stub("LoadingScene");
+        s->load_with_ads(scene);
+        return s;
+    }
+
+    // A button of the master instance, as the scene binds them.
+    void press(const std::string& handler) { obj("damMaster")->send_message(handler); }
+
+    // Puts `piece` at the world position `at` for one contact phase; it stays there.
+    void put(const std::string& piece, engine::Vec3 at) {
+        obj(piece)->set_position(at);
+        steps(1);
+    }
+    // Puts `piece` `d` above `zone`'s origin, makes the overlap new, and steps once.
+    void put_at_distance(const std::string& piece, const std::string& zone, float d) {
+        engine::Vec3 z = obj(zone)->position();
+        auto c = obj(zone)->get<engine::BoxCollider>();
+        c->size = {200, 200, 1};
+        c->set_enabled(false);
+        obj(piece)->set_position({z.x, z.y + d, z.z});
+        c->set_enabled(true);
+        steps(1);
+    }
+    void set_collider(const std::string& name, bool on) { obj(name)->get<engine::BoxCollider>()->set_enabled(on); }
+    int particles_of(const std::string& name) { return obj(name)->get<engine::ParticleSystem>()->play_count(); }
+    bool active(const std::string& name) { return obj(name)->active_self(); }
+    engine::Vec3 local(const std::string& name) { return obj(name)->local_position(); }
+    Scene5& master() { return obj("damMaster")->get<Scene5>().checked(); }
+};
+
+}  // namespace dam_steps_test
