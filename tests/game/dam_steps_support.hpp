@@ -35,15 +35,20 @@ struct Stage : Folder, truck_test::Level {
         obj(piece)->set_position(at);
         steps(1);
     }
-    // Puts `piece` `d` above `zone`'s origin, makes the overlap new, and steps once.
+    // Puts `piece` `d` below `zone`'s origin and moves the zone's trigger onto it for one
+    // contact phase (a new overlap), then gives the trigger back its place.
     void put_at_distance(const std::string& piece, const std::string& zone, float d) {
         engine::Vec3 z = obj(zone)->position();
         auto c = obj(zone)->get<engine::BoxCollider>();
-        c->size = {200, 200, 1};
+        engine::Vec3 center = c->center, size = c->size;
         c->set_enabled(false);
-        obj(piece)->set_position({z.x, z.y + d, z.z});
+        c->center = {0, -d, 0};
+        c->size = {0.5f, 0.5f, 1};
+        obj(piece)->set_position({z.x, z.y - d, z.z});
         c->set_enabled(true);
         steps(1);
+        c->center = center;
+        c->size = size;
     }
     void set_collider(const std::string& name, bool on) { obj(name)->get<engine::BoxCollider>()->set_enabled(on); }
     int particles_of(const std::string& name) { return obj(name)->get<engine::ParticleSystem>()->play_count(); }
