@@ -1,5 +1,6 @@
 #include "game/game.hpp"
 #include "game/levels/dam_site/Scene5.hpp"
+#include "game/levels/dam_site/triggerfun.hpp"
 #include "game/levels/dam_site/woodcollide.hpp"
 
 void Scene5::describe(engine::ScriptClass<Scene5>& c) {
@@ -35,11 +36,14 @@ void Scene5::describe(engine::ScriptClass<Scene5>& c) {
 
 void woodcollide::describe(engine::ScriptClass<woodcollide>&) {}
 
+void triggerfun::describe(engine::ScriptClass<triggerfun>&) {}
+
 namespace game {
 
 void register_dam_site(engine::Registry& r) {
     r.add<Scene5>("Scene5");
     r.add<woodcollide>("woodcollide");
+    r.add<triggerfun>("triggerfun");
 }
 
 }  // namespace game
