@@ -23,6 +23,17 @@ TEST_F(DamStageTest, EveryStartLeavesTheMarkerAtNineAndAsksForABanner) {
     expect_no_error();
 }
 
+TEST(DamStageStart, WithoutTheAdsFacadeEachStartEndsAtTheBannerWithTheMarkerSet) {
+    truck_test::reset_statics();
+    GameManager::Instance().i = 3;
+    Stage g;
+    g.dir.fixture("dam_steps_stage");
+    g.load("dam_steps_stage");
+    EXPECT_EQ(g.gm().i, 9);
+    EXPECT_EQ(g.engine.main_camera()->aspect, 1.5f);
+    EXPECT_EQ(g.errors(), 3u);  // one per instance
+}
+
 TEST_F(DamStageTest, TheRightButtonStartsTheWoodStepOnceWhileLoader3IsHome) {
     g().press("moveright");
     EXPECT_EQ(g().logs("i m in right scen5 part2"), 1u);
@@ -151,6 +162,25 @@ TEST_F(DamStageTest, ThePourGrowsTheFrontWallAndParksLoader4ForTheDownButton) {
     for (const char* part : {"6", "front-wal_01", "front-wal_02", "front-wal_03", "5"})
         EXPECT_EQ(g().obj(part)->local_scale().y, 0.55f) << part;
     expect_no_error();
+}
+
+TEST_F(DamStageTest, TheFrontWallGrowsAtThreeTimesTheFrameTimeAtTheRequest) {
+    // "6" starts at 0.1: 0.45 to grow, in 4.5 s at 30 frames a second, in 9 s at 60.
+    for (float dt : {1.0f / 30.0f, 1.0f / 60.0f}) {
+        SCOPED_TRACE(dt);
+        s = Stage::open();
+        g().engine.set_delta_time(dt);
+        g().gm().countvar = 3;
+        g().press("moveright");
+        g().run_for(3.0);  // wait_loader4: S1, then S2
+        ASSERT_EQ(g().logs("go for scalfun"), 1u);
+        g().run_for(4.6);
+        float y = g().obj("6")->local_scale().y;
+        if (dt > 1.0f / 60.0f)
+            EXPECT_EQ(y, 0.55f);
+        else
+            EXPECT_NEAR(y, 0.1f + 0.05f * 4.6f, 0.01f);
+    }
 }
 
 TEST_F(DamStageTest, TheDownButtonActsOnlyWhileLoader4IsParkedStrictlyInsideItsBand) {
