@@ -57,6 +57,16 @@ TEST(IronFrame, APieceIsTakenOnlyCloserThanFifty) {
     EXPECT_EQ(f.g.errors(), 0u) << f.g.error_text();
 }
 
+TEST(IronFrame, APlacedBarSwitchedOnAgainInsideTheZoneIsNotCountedTwice) {
+    Frame f;
+    f.touch("iron-bar19", 1);
+    ASSERT_EQ(f.gm().rodcount, 1);
+    f.g.obj("iron-bar19")->get<engine::BoxCollider>()->set_enabled(true);  // as a repeated opening does
+    f.g.steps(1);
+    EXPECT_EQ(f.gm().rodcount, 1);
+    EXPECT_EQ(f.g.plays(kSnapSound), 1);
+}
+
 TEST(IronFrame, NamesMatchExactly) {
     Frame f;
     for (const char* name : {"Iron-bar5", "iron bar5", "iron-bar33", "iron-tiper15"}) {
