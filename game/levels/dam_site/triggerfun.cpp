@@ -93,6 +93,9 @@ void triggerfun::on_trigger_enter(Ref<BoxCollider> other) {
             break;
         }
     if (!row) return;
+    // A placed piece whose collider comes back on (every opening of the frame switches all
+    // bars on) would be counted twice, and a count that jumps past 33 never brings the tipers.
+    if (other->object().parent_ptr() == &rod.checked()) return;
     if (row->stops_first) tween::stop(find(row->piece));
     if (!(engine::distance(other->object().position(), rod->position()) < frame_reach)) return;
 
