@@ -3,6 +3,7 @@
 // object, which ends only the handler that needs it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -87,6 +88,11 @@ TEST(RoadWalkthrough, APlayerGoesFromTheOpeningToTheTopButton) {
 
 TEST(RoadWalkthrough, TheChainPlaysOnFromTheHomePageToTheTopButton) {
     auto lines = play("chain");
+    // The chain plays on through the dam steps; the road stage ends where they begin.
+    auto steps = std::find_if(lines.begin(), lines.end(),
+                              [](const Line& l) { return l.text == "i m in right scen5 part2"; });
+    ASSERT_NE(steps, lines.end());
+    lines.erase(steps, lines.end());
     expect_the_road_stage_figures(lines);
     EXPECT_EQ(of_kind(lines, "scene").back(), "damscene");
     EXPECT_EQ(of_kind(lines, "log", "hand5 active").size(), 1u);
