@@ -3,7 +3,6 @@
 // master instance's buttons, and contacts made by putting a piece onto a zone.
 #include <string>
 
-#include "game/levels/dam_site/Scene5.hpp"
 #include "truck_support.hpp"
 
 namespace dam_steps_test {
@@ -30,11 +29,6 @@ struct Stage : Folder, truck_test::Level {
     // A button of the master instance, as the scene binds them.
     void press(const std::string& handler) { obj("damMaster")->send_message(handler); }
 
-    // Puts `piece` at the world position `at` for one contact phase; it stays there.
-    void put(const std::string& piece, engine::Vec3 at) {
-        obj(piece)->set_position(at);
-        steps(1);
-    }
     // Puts `piece` `d` below `zone`'s origin and moves the zone's trigger onto it for one
     // contact phase (a new overlap), then gives the trigger back its place.
     void put_at_distance(const std::string& piece, const std::string& zone, float d) {
@@ -54,7 +48,6 @@ struct Stage : Folder, truck_test::Level {
     int particles_of(const std::string& name) { return obj(name)->get<engine::ParticleSystem>()->play_count(); }
     bool active(const std::string& name) { return obj(name)->active_self(); }
     engine::Vec3 local(const std::string& name) { return obj(name)->local_position(); }
-    Scene5& master() { return obj("damMaster")->get<Scene5>().checked(); }
 };
 
 }  // namespace dam_steps_test
