@@ -120,7 +120,7 @@ TEST(IronFrame, ATiperIsCountedAndScaledOnceAndRefusedTipersStopPulsingByRow) {
     };
     for (const Row& row : {Row{"iron-tiper2", true}, Row{"iron-tiper4", true}, Row{"iron-tiper7", false}}) {
         SCOPED_TRACE(row.tiper);
-        f.touch(row.tiper, 55);
+        f.touch(row.tiper, 50);  // exactly the reach: refused
         EXPECT_FALSE(f.placed(row.tiper));
         float before = f.g.obj(row.tiper)->local_scale().x;
         f.g.steps(3);

@@ -59,16 +59,22 @@ void road_stage::start() {
     GameManager::Instance().i += 1;
     invoke("wait_hand", 1);
     truck::play_sound("truck moving (1)");
-    tween::move_to(find("loader2"), {{"x", -9.49f},
-                                     {"y", -1.3415f},
-                                     {"islocal", true},
-                                     {"time", 2},
-                                     {"easetype", tween::EaseType::linear},
-                                     {"oncomplete", "tyrestop2"},
-                                     {"oncompletetarget", game_object()}});
-    tween::rotate_by(find("t1"), {{"z", -50}, {"speed", 70}});
-    tween::rotate_by(find("t2"), {{"z", -50}, {"speed", 70}});
+    drive("loader2", {{"x", -9.49f}, {"y", -1.3415f}, {"time", 2}}, "tyrestop2");
+    spin("t1", "t2", -50);
     tween::move_to(find("bg"), {{"x", -3.2f}, {"islocal", true}, {"speed", 5}});
+}
+
+void road_stage::drive(const char* vehicle, tween::Args to, const char* on_complete) {
+    to.push_back({"islocal", true});
+    to.push_back({"easetype", tween::EaseType::linear});
+    to.push_back({"oncomplete", on_complete});
+    to.push_back({"oncompletetarget", game_object()});
+    tween::move_to(find(vehicle), std::move(to));
+}
+
+void road_stage::spin(const char* wheel, const char* other_wheel, float turns) {
+    tween::rotate_by(engine::find(wheel), {{"z", turns}, {"speed", 70}});
+    tween::rotate_by(engine::find(other_wheel), {{"z", turns}, {"speed", 70}});
 }
 
 void road_stage::update() {

@@ -7,6 +7,7 @@
 #include "engine/components.hpp"
 #include "engine/registry.hpp"
 #include "game/ads/OrvandoAds.hpp"
+#include "tween/tween.hpp"
 
 class damscript;
 struct trip_rule;
@@ -68,6 +69,10 @@ protected:
     const road_variant& variant() const { return variant_; }
 
 private:
+    // A linear local move of a vehicle whose end sends `on_complete` to this object.
+    void drive(const char* vehicle, tween::Args to, const char* on_complete);
+    // Spins a vehicle's two wheels by `turns` at 70 degrees per second.
+    static void spin(const char* wheel, const char* other_wheel, float turns);
     bool holds(const trip_rule& rule) const;
     void run(const trip_rule& rule);
     void drive_to_stop(float stop);

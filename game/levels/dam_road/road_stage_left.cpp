@@ -60,14 +60,8 @@ void road_stage::handover_step() {
     log(engine::format_value(val3));
     truck::hide("hand42");
     invoke("wait_fun", variant().handover_wait_fun);
-    tween::move_to(find("loader2"), {{"x", road::home_x},
-                                     {"islocal", true},
-                                     {"speed", 5},
-                                     {"easetype", tween::EaseType::linear},
-                                     {"oncomplete", "tyrestop2"},
-                                     {"oncompletetarget", game_object()}});
-    tween::rotate_by(find("t1"), {{"z", 120}, {"speed", 70}});
-    tween::rotate_by(find("t2"), {{"z", 120}, {"speed", 70}});
+    drive("loader2", {{"x", road::home_x}, {"speed", 5}}, "tyrestop2");
+    spin("t1", "t2", 120);
     log("i m in 3rd left");
     frontrot();
 }
@@ -79,14 +73,8 @@ void road_stage::return_trip(const return_rule& rule) {
     log(rule.text);
     frontrot();
     truck::play_sound("diggiing (1)");
-    tween::move_to(find("loader1"), {{"x", road::home_x},
-                                     {"islocal", true},
-                                     {"speed", 5},
-                                     {"easetype", tween::EaseType::linear},
-                                     {"oncomplete", "tyrestop"},
-                                     {"oncompletetarget", game_object()}});
-    tween::rotate_by(find("back-wheel"), {{"z", 120}, {"speed", 70}});
-    tween::rotate_by(find("front-wheel"), {{"z", 120}, {"speed", 70}});
+    drive("loader1", {{"x", road::home_x}, {"speed", 5}}, "tyrestop");
+    spin("back-wheel", "front-wheel", 120);
     if (!rule.last_stop) return;
     // Home from the last stop of a round: the down button ends the round next.
     btnright->game_object()->set_active(false);
@@ -102,15 +90,8 @@ void road_stage::opening_return() {
     truck::play_sound("truck moving (1)");
     fun4 = true;
     find("road (1)")->get<engine::BoxCollider>()->set_enabled(true);
-    tween::move_to(find("loader2"), {{"x", -14.27f},
-                                     {"y", -1.3415f},
-                                     {"islocal", true},
-                                     {"time", 2},
-                                     {"easetype", tween::EaseType::linear},
-                                     {"oncomplete", "tyrestop2"},
-                                     {"oncompletetarget", game_object()}});
-    tween::rotate_by(find("t1"), {{"z", 50}, {"speed", 70}});
-    tween::rotate_by(find("t2"), {{"z", 50}, {"speed", 70}});
+    drive("loader2", {{"x", -14.27f}, {"y", -1.3415f}, {"time", 2}}, "tyrestop2");
+    spin("t1", "t2", 50);
 }
 
 void road_stage::wait_fun() { truck::show("hand4"); }

@@ -153,15 +153,8 @@ bool road_stage::holds(const trip_rule& rule) const {
 
 // Drives "loader1" to a pickup stop, wheels spinning.
 void road_stage::drive_to_stop(float stop) {
-    tween::move_to(find("loader1"), {{"x", stop},
-                                     {"y", -1.13f},
-                                     {"islocal", true},
-                                     {"speed", 5},
-                                     {"easetype", tween::EaseType::linear},
-                                     {"oncomplete", "tyrestop"},
-                                     {"oncompletetarget", game_object()}});
-    tween::rotate_by(find("back-wheel"), {{"z", -50}, {"speed", 70}});
-    tween::rotate_by(find("front-wheel"), {{"z", -50}, {"speed", 70}});
+    drive("loader1", {{"x", stop}, {"y", -1.13f}, {"speed", 5}}, "tyrestop");
+    spin("back-wheel", "front-wheel", -50);
 }
 
 void road_stage::run(const trip_rule& rule) {
@@ -210,15 +203,8 @@ void road_stage::iron_frame_opening() {
     invoke("wait_sund", 1);
     truck::play_sound("truck moving (1)");
     tween::stop(find("loader1"));
-    tween::move_to(find("loader2"), {{"x", -8.83f},
-                                     {"y", -1.65f},
-                                     {"islocal", true},
-                                     {"speed", 5},
-                                     {"easetype", tween::EaseType::linear},
-                                     {"oncomplete", "tyrestop2"},
-                                     {"oncompletetarget", game_object()}});
-    tween::rotate_by(find("t1"), {{"z", -50}, {"speed", 70}});
-    tween::rotate_by(find("t2"), {{"z", -50}, {"speed", 70}});
+    drive("loader2", {{"x", -8.83f}, {"y", -1.65f}, {"speed", 5}}, "tyrestop2");
+    spin("t1", "t2", -50);
     truck::play_sound("5 skelton of structural iron (1)");
     find("btnright")->get<engine::Button>()->set_enabled(false);
     start_routine(waitloader());
