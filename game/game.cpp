@@ -9,6 +9,8 @@ void register_game(engine::Registry& r) {
     register_menus(r);
     register_ads(r);
     register_truck_levels(r);
+    register_dam_road(r);
+    register_dam_site(r);
     register_closing_levels(r);
     register_pit_level(r);
 }

@@ -14,6 +14,8 @@ void register_game(engine::Registry& r);
 void register_menus(engine::Registry& r);       // core/, menus/, input/
 void register_ads(engine::Registry& r);         // ads/
 void register_truck_levels(engine::Registry& r);  // levels/truck/
+void register_dam_road(engine::Registry& r);      // levels/dam_road/
+void register_dam_site(engine::Registry& r);      // levels/dam_site/
 void register_closing_levels(engine::Registry& r);  // levels/closing/
 void register_pit_level(engine::Registry& r);     // levels/pit/
 

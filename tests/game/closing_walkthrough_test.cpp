@@ -110,6 +110,16 @@ std::vector<std::vector<Line>> passes(const Played& r, const std::string& scene)
 }
 
 
+// A state line without `loadNumber`, which counts every load of the loading scene in the
+// process and so grows from pass to pass by design.
+std::string without_load_number(const Line& l) {
+    if (l.kind != "state") return l.text;
+    std::string t = l.text;
+    size_t at = t.find(" loadNumber=");
+    if (at != std::string::npos) t.erase(at, t.find(' ', at + 1) - at);
+    return t;
+}
+
 // The lines of a pass from its first line equal to (kind, text) on, each with its
 // frame counted from the pass's first line.
 std::vector<std::string> from(const std::vector<Line>& pass, const std::string& kind, const std::string& text) {
@@ -117,7 +127,7 @@ std::vector<std::string> from(const std::vector<Line>& pass, const std::string& 
     bool on = false;
     for (const Line& l : pass) {
         on = on || (l.kind == kind && l.text == text);
-        if (on) out.push_back(std::to_string(l.frame - pass.front().frame) + "\t" + l.kind + "\t" + l.text);
+        if (on) out.push_back(std::to_string(l.frame - pass.front().frame) + "\t" + l.kind + "\t" + without_load_number(l));
     }
     return out;
 }

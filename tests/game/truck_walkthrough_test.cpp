@@ -1,6 +1,6 @@
 // The walkthrough scripts of the truck levels, played through the runner: each
-// level from its start to its hand-over, the chain from the home page to the
-// loading scene's request for "damscene", and a second pass after the home page.
+// level from its start to its hand-over, the chain from the home page into
+// "damscene", and a second pass after the home page.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -66,7 +66,7 @@ TEST(TruckWalkthrough, EachLevelPlaysFromItsStartToItsHandOverWithoutAnError) {
     }
 }
 
-TEST(TruckWalkthrough, TheChainReachesTheRequestForTheDamSceneWithNoErrorBefore) {
+TEST(TruckWalkthrough, TheChainReachesTheDamSceneWithNoErrorBefore) {
     Session r = play(scenario("chain"));
     EXPECT_EQ(r.status, 0) << r.output;
     std::vector<std::string> scenes;
@@ -79,9 +79,7 @@ TEST(TruckWalkthrough, TheChainReachesTheRequestForTheDamSceneWithNoErrorBefore)
     }
     EXPECT_EQ(scenes, (std::vector<std::string>{"homepage", "LoadingScene", "scene1", "LoadingScene", "Scene2",
                                                 "LoadingScene", "Scene3", "LoadingScene"}));
-    ASSERT_LT(k + 1, r.lines.size());
-    EXPECT_EQ(r.lines[k + 1].kind, "error");
-    EXPECT_NE(r.lines[k + 1].text.find("damscene"), std::string::npos) << r.lines[k + 1].text;
+    EXPECT_EQ(find(r.lines, {"scene", "damscene"}, k), k + 1);
 }
 
 TEST(TruckWalkthrough, ASecondPassAfterTheHomePagePlaysExactlyLikeTheFirst) {
@@ -94,13 +92,12 @@ TEST(TruckWalkthrough, ASecondPassAfterTheHomePagePlaysExactlyLikeTheFirst) {
     fs::remove(twice);
     EXPECT_EQ(r.status, 0) << r.output;
 
-    // From the load of "scene1" to the error after the request for "damscene", pass by pass.
+    // From the load of "scene1" to the load of "damscene", pass by pass.
     std::vector<std::vector<Line>> passes;
     size_t from = 0;
     for (int pass = 0; pass < 2; ++pass) {
         size_t begin = find(r.lines, {"scene", "scene1"}, from);
-        size_t end = begin;
-        while (end < r.lines.size() && r.lines[end].kind != "error") ++end;
+        size_t end = find(r.lines, {"scene", "damscene"}, begin);
         ASSERT_LT(end, r.lines.size()) << "pass " << pass;
         passes.emplace_back(r.lines.begin() + begin, r.lines.begin() + end);
         from = end + 1;

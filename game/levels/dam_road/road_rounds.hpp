@@ -1,0 +1,52 @@
+#pragma once
+// The four rounds of road slabs and the pickup stops of "loader1". Slab k of a round
+// is loaded at stop k; the last stop takes the round's last two slabs at once.
+#include <array>
+#include <string_view>
+
+#include "engine/engine.hpp"
+
+namespace road {
+
+// Local x of "loader1": home, then the pickup stops in the order a round reaches them.
+inline constexpr float home_x = -14.12f;
+inline constexpr std::array<float, 8> stops = {-3.57f, -4.98f, -6.01f, -7.24f, -8.09f, -9.07f, -10.16f, -11.16f};
+
+struct Round {
+    std::array<const char*, 9> slabs;  // in test order; the last two are the pair
+    const char* end_log;
+    float bg_y;               // where the round end moves "bg"
+    const char* placeholder;  // hidden at the round end, or none
+};
+
+inline const std::array<Round, 4> rounds = {{
+    {{"road (1)", "road", "road2", "road3", "road4", "road5", "road6", "road7", "road8"},
+     "i m in move down 1", 1.85f, nullptr},
+    {{"road21", "road22", "road23", "road24", "road25", "road26", "road27", "road28", "road29"},
+     "i m in move down 2", 4.74f, "road20"},
+    {{"road31", "road32", "road33", "road34", "road35", "road36", "road37", "road38", "road39"},
+     "i m in move down 31", 10.4f, "road30"},
+    {{"road41", "road42", "road43", "road44", "road45", "road46", "road47", "road48", "road49"},
+     "i m in move down 3", 18.37f, "road40"},
+}};
+
+// Whether `child` hangs directly under `parent`. A missing parent throws, so that a
+// root object never passes for one under no parent.
+inline bool hangs_under(std::string_view child, std::string_view parent) {
+    auto actual = engine::find(child)->parent();
+    auto expected = engine::find(parent);
+    expected.checked();
+    return actual == expected;
+}
+
+// A slab is loaded while it hangs directly under the bucket.
+inline bool in_bucket(std::string_view slab) { return hangs_under(slab, "front"); }
+
+// Every slab of the round in the bucket, tested in order up to the first that is not.
+inline bool round_in_bucket(const Round& r) {
+    for (const char* slab : r.slabs)
+        if (!in_bucket(slab)) return false;
+    return true;
+}
+
+}  // namespace road

@@ -1,0 +1,43 @@
+#pragma once
+// A move of the dam steps: a linear local move-to of a vehicle or of the background,
+// with the wheel spins that go with it and the completion callback that stops them.
+#include <optional>
+#include <vector>
+
+#include "engine/engine.hpp"
+#include "tween/tween.hpp"
+
+namespace dam_site {
+
+struct Move {
+    const char* target;
+    std::optional<float> x, y;
+    int speed;
+    const char* on_complete = nullptr;  // sent to the requesting script's own object
+    std::vector<const char*> wheels = {};
+    int turns = 0;  // whole turns of each wheel, at speed 70
+};
+
+inline const std::vector<const char*> loader3_wheels = {"w1", "w2"};
+inline const std::vector<const char*> loader4_wheels = {"tir1", "tir2", "tir3"};
+
+inline void drive(const Move& m, const engine::Ref<engine::SceneObject>& self) {
+    tween::Args args;
+    if (m.x) args.push_back({"x", *m.x});
+    if (m.y) args.push_back({"y", *m.y});
+    args.push_back({"islocal", true});
+    args.push_back({"speed", m.speed});
+    args.push_back({"easetype", tween::EaseType::linear});
+    if (m.on_complete) {
+        args.push_back({"oncomplete", m.on_complete});
+        args.push_back({"oncompletetarget", self});
+    }
+    tween::move_to(engine::find(m.target), std::move(args));
+    for (const char* wheel : m.wheels) tween::rotate_by(engine::find(wheel), {{"z", m.turns}, {"speed", 70}});
+}
+
+inline void set_collider(const char* name, bool on) {
+    engine::find(name)->get<engine::BoxCollider>()->set_enabled(on);
+}
+
+}  // namespace dam_site
