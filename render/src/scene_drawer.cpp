@@ -206,8 +206,9 @@ void SceneDrawer::draw_ui(engine::SceneObject& o, const Viewport& vp, engine::Ve
         SDL_FRect shown = r;
         if (img->filled) shown.w = r.w * img->fill_amount();  // fills from the left
         fill(shown, col);
-        // Buttons without art or text carry their name, so a player can tell them apart.
-        if (button && !has_text_below(o))
+        // Buttons without art or text carry their name, so a player can tell them apart; an invisible
+        // one lies over a sprite that carries its own.
+        if (button && byte(col.a) != 0 && !has_text_below(o))
             draw_text_box(img->sprite.empty() ? o.name() : img->sprite, r, label_color(col),
                           static_cast<int>(std::lround(16 * k)));
     }
