@@ -12,6 +12,8 @@ namespace app {
 class Frontend {
 public:
     virtual ~Frontend() = default;
+    // Before every frame, while the last frame's scene is still there. Throws like after_frame.
+    virtual void before_frame(engine::Engine& e) { (void)e; }
     // After every frame; false ends the session (the player closed the window).
     // Throws on a picture that cannot be written.
     virtual bool after_frame(engine::Engine& e) = 0;

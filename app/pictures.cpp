@@ -42,9 +42,9 @@ void Pictures::scene_loaded(engine::Engine& e) {
     due_ = e.time() + kDelay;
 }
 
-bool Pictures::after_frame(engine::Engine& e) {
+// Checked before a frame so that a scene that is about to be replaced is still there.
+void Pictures::before_frame(engine::Engine& e) {
     if (pending_ && (e.time() + 1e-6 >= due_ || e.scene_load_pending())) take_scene_picture(e);
-    return true;
 }
 
 void Pictures::finish(engine::Engine& e) {

@@ -16,7 +16,8 @@ public:
     // Throws render::RenderError when the folder cannot be made or the font is missing.
     explicit Pictures(std::filesystem::path shots_dir = {});
 
-    bool after_frame(engine::Engine& e) override;
+    void before_frame(engine::Engine& e) override;
+    bool after_frame(engine::Engine&) override { return true; }
     void scene_loaded(engine::Engine& e) override;
     void shot(engine::Engine& e, const std::string& file) override;
     void finish(engine::Engine& e) override;
