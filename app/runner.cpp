@@ -258,6 +258,7 @@ private:
 
     int step(long n) {
         for (long i = 0; i < n; ++i) {
+            if (int rc = shown([&] { frontend_.before_frame(engine_); })) return rc;
             engine_.step();
             if (!engine_.broken_scene_error().empty()) {
                 fail("broken scene file: " + engine_.broken_scene_error());
