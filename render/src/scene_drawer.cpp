@@ -58,6 +58,16 @@ void SceneDrawer::fill(SDL_FRect r, engine::Color c) {
     SDL_RenderFillRectF(r_, &r);
 }
 
+void SceneDrawer::fill_quad(const SDL_FPoint (&p)[4], engine::Color c) {
+    SDL_Color col = sdl(c);
+    if (col.a == 0) return;
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = {p[i], col, {0, 0}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_SetRenderDrawBlendMode(r_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(r_, nullptr, v, 4, idx, 6);
+}
+
 // Active objects in scene order; sprites of the world, and canvases (whose subtrees are UI).
 void SceneDrawer::collect(engine::SceneObject& o) {
     if (!o.active_self()) return;
@@ -131,18 +141,13 @@ void SceneDrawer::draw_sprite(const Sprite& s, const engine::Camera& cam, const 
     float x = sr.size.x / 2, y = sr.size.y / 2;
     SDL_FPoint p[4] = {project(s.object->transform_point({-x, -y, 0})), project(s.object->transform_point({x, -y, 0})),
                        project(s.object->transform_point({x, y, 0})), project(s.object->transform_point({-x, y, 0}))};
-    SDL_Color col = sdl(sr.color);
     bool axis_aligned = std::fabs(p[0].y - p[1].y) < 0.01f && std::fabs(p[0].x - p[3].x) < 0.01f;
     if (axis_aligned) {
         float x0 = std::min(p[0].x, p[2].x), x1 = std::max(p[0].x, p[2].x);
         float y0 = std::min(p[0].y, p[2].y), y1 = std::max(p[0].y, p[2].y);
         fill({x0, y0, x1 - x0, y1 - y0}, sr.color);
     } else {
-        SDL_Vertex v[4];
-        for (int i = 0; i < 4; ++i) v[i] = {p[i], col, {0, 0}};
-        const int idx[6] = {0, 1, 2, 0, 2, 3};
-        SDL_SetRenderDrawBlendMode(r_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometry(r_, nullptr, v, 4, idx, 6);
+        fill_quad(p, sr.color);
     }
     SDL_FPoint ex{p[1].x - p[0].x, p[1].y - p[0].y}, ey{p[3].x - p[0].x, p[3].y - p[0].y};
     float angle = std::atan2(ex.y, ex.x) * 180.0f / std::numbers::pi_v<float>;
@@ -203,9 +208,21 @@ void SceneDrawer::draw_ui(engine::SceneObject& o, const Viewport& vp, engine::Ve
     if (auto* img = component<engine::Image>(o); img && img->enabled()) {
         engine::Color col = button && !button->clickable() ? greyed(img->color) : img->color;
         SDL_FRect r = box(img->size);
-        SDL_FRect shown = r;
-        if (img->filled) shown.w = r.w * img->fill_amount();  // fills from the left
-        fill(shown, col);
+        float fill_w = img->filled ? r.w * img->fill_amount() : r.w;  // fills from the left
+        float turn = o.euler().z;
+        if (std::fabs(std::remainder(turn, 360.0f)) < 0.01f) {
+            fill({r.x, r.y, fill_w, r.h}, col);
+        } else {
+            // Turned about its centre (the loading wheels spin).
+            float a = -turn * std::numbers::pi_v<float> / 180, ca = std::cos(a), sa = std::sin(a);
+            SDL_FPoint c{r.x + r.w / 2, r.y + r.h / 2};
+            float x0 = -r.w / 2, x1 = x0 + fill_w, y0 = -r.h / 2, y1 = r.h / 2;
+            SDL_FPoint local[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+            SDL_FPoint p[4];
+            for (int i = 0; i < 4; ++i)
+                p[i] = {c.x + local[i].x * ca - local[i].y * sa, c.y + local[i].x * sa + local[i].y * ca};
+            fill_quad(p, col);
+        }
         // Buttons without art or text carry their name, so a player can tell them apart; an invisible
         // one lies over a sprite that carries its own.
         if (button && byte(col.a) != 0 && !has_text_below(o))

@@ -56,6 +56,8 @@ TEST_F(Pixels, CanvasImagesTextsAndButtons) {
         {"and not on its right half", 480 + 50, 40, render::kBackground},
         {"an interactable button has its colour", 300 - 35, 640 - 100 - 15, {1, 0, 0, 1}},
         {"a non-interactable one is greyed", 100 - 35, 640 - 100 - 15, render::greyed({1, 0, 0, 1})},
+        {"a turned image covers its turned corner", 860 + 65, 640 - 300, {0.2f, 0.2f, 0.2f, 1}},
+        {"and not its unturned corner", 860 + 45, 640 - 300 - 45, render::kBackground},
     };
     for (const Probe& p : probes) EXPECT_TRUE(near(at(p.x, p.y), p.want)) << p.what << ": " << text(at(p.x, p.y));
     Color grey = at(100 - 35, 640 - 115);

@@ -57,6 +57,7 @@ private:
                     int max_px);
     void draw_text_box(const std::string& text, SDL_FRect box, engine::Color color, int max_px);
     void fill(SDL_FRect r, engine::Color c);
+    void fill_quad(const SDL_FPoint (&corners)[4], engine::Color c);
 
     SDL_Renderer* r_;
     TextCache text_;
