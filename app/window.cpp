@@ -1,6 +1,7 @@
 #include "app/window.hpp"
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "app/ad_overlays.hpp"
@@ -12,6 +13,8 @@ namespace app {
 
 namespace {
 constexpr int kWidth = 960, kHeight = 640;
+// Window pixels the mouse may move while pressed before the move counts as a drag.
+constexpr int kDragSlop = 4;
 std::string sdl_error(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
 }  // namespace
 
@@ -78,16 +81,22 @@ void Window::handle_events(engine::Engine& e) {
             case SDL_MOUSEBUTTONDOWN:
                 if (ev.button.button == SDL_BUTTON_LEFT && !held_) {
                     held_ = true;
+                    moving_ = false;
+                    press_at_ = {ev.button.x, ev.button.y};
                     e.pointer_press(to_screen(e, ev.button.x, ev.button.y));
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if (held_) e.pointer_move(to_screen(e, ev.motion.x, ev.motion.y));
+                // The engine starts a UI drag at the first move after a press: a hand that shakes a
+                // little while clicking should still click.
+                if (held_ && !moving_)
+                    moving_ = std::abs(ev.motion.x - press_at_.x) + std::abs(ev.motion.y - press_at_.y) > kDragSlop;
+                if (held_ && moving_) e.pointer_move(to_screen(e, ev.motion.x, ev.motion.y));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (ev.button.button == SDL_BUTTON_LEFT && held_) {
                     held_ = false;
-                    e.pointer_move(to_screen(e, ev.button.x, ev.button.y));
+                    if (moving_) e.pointer_move(to_screen(e, ev.button.x, ev.button.y));
                     e.pointer_release();
                 }
                 break;
@@ -117,6 +126,7 @@ int play(const RunOptions& opt, std::ostream& out, std::ostream& err) {
         err << "buildsite play: " << e.what() << "\n";
         return 2;
     }
+    out.setf(std::ios::unitbuf);  // a player watches the lines as they come
     return run(o, out, err, w.get());
 }
 

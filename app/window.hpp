@@ -35,6 +35,8 @@ private:
     double period_;
     uint64_t next_due_ = 0;
     bool held_ = false;
+    bool moving_ = false;  // held and moved past the drag slop
+    SDL_Point press_at_{};
     bool quit_ = false;
 };
 
