@@ -83,9 +83,6 @@ void SceneDrawer::draw(engine::Engine& e, const std::vector<Overlay>& overlays) 
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(r_, &ow, &oh);
     SDL_RenderSetClipRect(r_, nullptr);
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-    SDL_RenderClear(r_);
 
     sprites_.clear();
     canvases_.clear();
@@ -96,6 +93,13 @@ void SceneDrawer::draw(engine::Engine& e, const std::vector<Overlay>& overlays) 
     Viewport ui = letterbox(ow, oh, screen.x / screen.y);
     auto cam = e.main_camera();
     Viewport world = cam ? letterbox(ow, oh, cam->aspect) : ui;
+    // Bars only where the view leaves room: every pass over the whole output costs.
+    if (world.x > 0.5f || world.y > 0.5f) {
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+        SDL_Color bars = sdl(kBars);
+        SDL_SetRenderDrawColor(r_, bars.r, bars.g, bars.b, 255);
+        SDL_RenderClear(r_);
+    }
     fill({world.x, world.y, world.w, world.h}, kBackground);
 
     if (cam) {
