@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game in a real window under Xvfb: xdotool clicks the home page's play button,
 # the output shows the loading scene following, and the window's own picture of the
-# home page matches the headless picture of the same frame.
+# home page matches the headless picture of the same frame; then xdotool drags a tool
+# onto the truck in the first level.
 # Usage: tests/render/window_test.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "${1:?usage: window_test.sh BUILD_DIR}" && pwd)
@@ -82,4 +83,44 @@ grep -qP '\tlog\ti m on click$' "$work/out.txt" || fail "the click did not reach
 # The window shows the home page: its picture matches the headless one of the same frame.
 "$diff_tool" "$work/home-window.png" "$work/home-headless.png" 410 360 100 100 ||
     fail "the window's picture differs from the home page"
+
+# A truck level played with the mouse: drag the first tool onto the truck at its first stop.
+cat > "$work/level.txt" <<SCRIPT
+frames 2
+load scene1
+until-scene scene1
+wait 2
+click forward
+wait 5.5
+print "Main Camera"
+print 1
+print cenet
+wait 6
+print 1
+SCRIPT
+"$bin" play --scenes "$root/scenes" --scene homepage --script "$work/level.txt" --seconds 0 > "$work/out.txt" 2>&1 &
+pid=$!
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^buildsite$' | head -n 1) || fail "no window appeared"
+for _ in $(seq 300); do
+    grep -qP '\tprint\tcenet ' "$work/out.txt" && break
+    sleep 0.1
+done
+where() { sed -n "s/.*\tprint\t$1 .* world=\([^ ]*\) .*/\1/p" "$work/out.txt" | head -n 1; }
+camera=$(where '"Main Camera"') item=$(where 1) truck=$(where cenet)
+[ -n "$camera" ] && [ -n "$item" ] && [ -n "$truck" ] || fail "no positions of the camera, the tool and the truck"
+# World to window pixels: the camera's view is 15 x 10 units over 960 x 640 pixels.
+pixel() { awk -v c="$camera" -v p="$1" 'BEGIN { split(c, k, ","); split(p, a, ",");
+    printf "%d %d\n", 480 + (a[1] - k[1]) * 64, 320 - (a[2] - k[2]) * 64 }'; }
+read -r x0 y0 < <(pixel "$item")
+read -r x1 y1 < <(pixel "$truck")
+xdotool mousemove --window "$wid" "$x0" "$y0" mousedown 1
+for s in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool mousemove --window "$wid" $((x0 + (x1 - x0) * s / 10)) $((y0 + (y1 - y0) * s / 10))
+    sleep 0.05
+done
+sleep 0.2
+xdotool mouseup 1
+wait "$pid" || fail "buildsite play failed in the level"
+pid=""
+tail -n 1 "$work/out.txt" | grep -qP '\tprint\t1 active=1 parent=cenet ' || fail "the dragged tool is not on the truck"
 echo "window test: passed"
