@@ -2,13 +2,12 @@
 // leave, their names, and clear errors for paths that cannot be written.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "render/png.hpp"
+#include "support/command.hpp"
 #include "render_support.hpp"
 
 namespace fs = std::filesystem;
@@ -16,10 +15,7 @@ using namespace rendertest;
 
 namespace {
 
-struct Result {
-    int status;
-    std::string out;
-};
+using Result = testsupport::CommandResult;
 
 class Pictures : public ::testing::Test {
 protected:
@@ -39,14 +35,7 @@ protected:
         std::ofstream(file) << script;
         std::string cmd = env + " " + BUILDSITE_BINARY + " " + command + " --scenes " + BUILDSITE_SOURCE_DIR +
                           "/tests/render/fixtures --scene pixels --script " + file.string() + " " + args + " 2>&1";
-        Result r{0, {}};
-        FILE* p = popen(cmd.c_str(), "r");
-        std::array<char, 4096> buf{};
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-        int st = pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        return r;
+        return testsupport::run_command(cmd);
     }
 
     static engine::Color pixel(const render::Pixels& p, int x, int y) {

@@ -9,6 +9,8 @@
 #include <regex>
 #include <string>
 
+#include "support/command.hpp"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -30,14 +32,8 @@ Result run(const std::string& args, const std::string& script = "") {
         std::ofstream(script_file) << script;
         cmd += " --script " + script_file.string();
     }
-    cmd += " 2>&1";
-    Result r{0, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    auto c = testsupport::run_command(cmd + " 2>&1");
+    Result r{c.status, c.out};
     if (!script_file.empty()) fs::remove(script_file);
     return r;
 }
