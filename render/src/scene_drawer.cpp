@@ -168,10 +168,14 @@ void SceneDrawer::draw_label(const std::string& text, SDL_FPoint center, float w
                              engine::Color on, int max_px) {
     int px = std::min(max_px, static_cast<int>(h * 0.8f));
     if (px < kMinTextPx || text.empty()) return;
-    SDL_Point size = text_.measure(text, px);
-    if (size.x > w * 0.92f) px = static_cast<int>(px * w * 0.92f / static_cast<float>(size.x));
-    if (px < kMinTextPx) return;
-    const TextTexture& t = text_.get(text, px, rgba(label_color(on)));
+    uint32_t color = rgba(label_color(on));
+    const TextTexture* tt = &text_.get(text, px, color);
+    if (tt->w > w * 0.92f) {
+        px = static_cast<int>(px * w * 0.92f / static_cast<float>(tt->w));
+        if (px < kMinTextPx) return;
+        tt = &text_.get(text, px, color);
+    }
+    const TextTexture& t = *tt;
     if (!t.texture) return;
     SDL_FRect dst{center.x - t.w / 2.0f, center.y - t.h / 2.0f, static_cast<float>(t.w), static_cast<float>(t.h)};
     if (std::fabs(angle) < 0.01f)

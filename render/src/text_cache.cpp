@@ -38,12 +38,6 @@ TTF_Font* TextCache::font(int px) {
     return f;
 }
 
-SDL_Point TextCache::measure(const std::string& text, int px) {
-    int w = 0, h = 0;
-    if (text.empty() || TTF_SizeUTF8(font(px), text.c_str(), &w, &h) != 0) return {0, 0};
-    return {w, h};
-}
-
 const TextTexture& TextCache::get(const std::string& text, int px, uint32_t rgba) {
     auto key = std::make_tuple(text, px, rgba);
     auto it = textures_.find(key);

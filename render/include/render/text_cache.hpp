@@ -29,8 +29,6 @@ public:
 
     // `px`: the font's pixel size; `rgba`: 0xRRGGBBAA.
     const TextTexture& get(const std::string& text, int px, uint32_t rgba);
-    // Width and height that `text` takes at `px`, without making a texture.
-    SDL_Point measure(const std::string& text, int px);
     size_t size() const { return textures_.size(); }
 
 private:
