@@ -87,7 +87,8 @@ TEST_F(Pictures, PathsThatCannotBeWrittenAreClearErrors) {
 
 TEST_F(Pictures, PlayPrintsWhatRunPrintsAndShootsTheWindow) {
     std::string script = "wait 0.5\nshot " + (dir / "w.png").string() + "\n";
-    auto played = run("play", "--seconds 0.2", script, "SDL_VIDEODRIVER=offscreen");
+    // SDL's dummy video driver: a window without a display (and without GL libraries to leak).
+    auto played = run("play", "--seconds 0.2", script, "SDL_VIDEODRIVER=dummy");
     auto ran = run("run", "--seconds 0.2", script);
     ASSERT_EQ(played.status, 0) << played.out;
     EXPECT_EQ(played.out, ran.out);
