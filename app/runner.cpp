@@ -5,10 +5,14 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <sstream>
 
 #include "adlib/simulation.hpp"
+#include "app/frontend.hpp"
+#include "app/pictures.hpp"
+#include "app/window.hpp"
 #include "engine/engine.hpp"
 #include "game/game.hpp"
 
@@ -18,7 +22,9 @@ namespace {
 
 const char* kUsage =
     "usage: buildsite run [--scene NAME] [--script FILE] [--fps N] [--seed N] [--offline] [--seconds S]\n"
-    "                     [--repeat N] [--scenes DIR]\n"
+    "                     [--repeat N] [--scenes DIR] [--shots DIR]\n"
+    "       buildsite play [--scene NAME] [--script FILE] [--fps N] [--seed N] [--offline] [--seconds S]\n"
+    "                      [--repeat N] [--scenes DIR]\n"
     "       buildsite --help | buildsite run --help\n";
 
 const char* kRunHelp =
@@ -34,6 +40,11 @@ const char* kRunHelp =
     "  --seconds S     without a script: play S seconds (default 10); with one: S more seconds after it\n"
     "  --repeat N      play the script N times, one pass after the other, in one process (default 1)\n"
     "  --scenes DIR    folder of the scene files (default scenes)\n"
+    "  --shots DIR     run: a picture of each scene 2 s after it has loaded, DIR/FRAME-SCENE.png\n"
+    "\n"
+    "buildsite play shows the game in a window in real time: the mouse presses, drags and clicks,\n"
+    "Escape or closing the window quits. It prints the same lines; a script plays in the window.\n"
+    "Without --seconds it runs until the window is closed.\n"
     "\n"
     "script commands, one per line, # starts a comment, \"...\" quotes a name with blanks (\\\" inside):\n"
     "  frames N                 advance N frames\n"
@@ -51,6 +62,7 @@ const char* kRunHelp =
     "  print NAME               the object's state\n"
     "  state                    every GameManager field and the LoadingScene statics\n"
     "  expect TEXT              fail unless a log or print line equal to TEXT came since the last expect\n"
+    "  shot FILE                write the current frame as a PNG picture\n"
     "\n"
     "exit status: 0 ran through, 1 an expect or until-scene failed, 2 bad arguments, a bad script line\n"
     "or a broken scene file.\n";
@@ -159,7 +171,7 @@ void validate(const Command& c) {
     } else if (k == "fill") {
         nargs(1, 2);
         if (c.args[0] != "on" && c.args[0] != "off") bad("fill takes on or off");
-    } else if (k == "expect") {
+    } else if (k == "expect" || k == "shot") {
         nargs(1, 1);
     } else {
         bad("unknown command \"" + k + "\"");
@@ -190,7 +202,11 @@ std::string fmt(engine::Vec3 v) { return fmt(v.x) + "," + fmt(v.y) + "," + fmt(v
 
 class Session {
 public:
-    Session(const RunOptions& opt, std::ostream& out) : opt_(opt), out_(out), engine_(config(opt)) {
+    // Returned by step() once the frontend has ended the session; the session then ran through.
+    static constexpr int kQuit = -1;
+
+    Session(const RunOptions& opt, std::ostream& out, Frontend& frontend)
+        : opt_(opt), out_(out), frontend_(frontend), engine_(config(opt)) {
         engine_.log().set_keep(false);
         engine_.log().set_sink([this](std::string_view kind, std::string_view text) { on_line(kind, text); });
         game::setup(engine_);
@@ -208,7 +224,8 @@ public:
             for (const Command& c : script)
                 if (int rc = exec(c)) return rc;
         double extra = opt_.seconds >= 0 ? opt_.seconds : (opt_.script.empty() ? 10.0 : 0.0);
-        return advance_seconds(extra);
+        if (int rc = advance_seconds(extra)) return rc;
+        return shown([&] { frontend_.finish(engine_); });
     }
 
 private:
@@ -223,17 +240,34 @@ private:
     void on_line(std::string_view kind, std::string_view text) {
         out_ << engine_.frame() << '\t' << kind << '\t' << text << '\n';
         if (kind == "log" || kind == "print") logs_.emplace_back(text);
+        if (kind == "scene") frontend_.scene_loaded(engine_);
+    }
+
+    // Runs a frontend call; a picture that cannot be written ends the session as bad input.
+    template <class F>
+    int shown(F&& f) {
+        try {
+            f();
+            return 0;
+        } catch (const std::exception& e) {
+            fail(std::string("pictures: ") + e.what());
+            return 2;
+        }
     }
     void emit(std::string_view kind, const std::string& text) { engine_.log().emit(kind, text); }
     void fail(const std::string& text) { emit("fail", text); }
 
     int step(long n) {
         for (long i = 0; i < n; ++i) {
+            if (int rc = shown([&] { frontend_.before_frame(engine_); })) return rc;
             engine_.step();
             if (!engine_.broken_scene_error().empty()) {
                 fail("broken scene file: " + engine_.broken_scene_error());
                 return 2;
             }
+            bool go_on = true;
+            if (int rc = shown([&] { go_on = frontend_.after_frame(engine_); })) return rc;
+            if (!go_on) return kQuit;
         }
         return 0;
     }
@@ -381,6 +415,15 @@ private:
             emit("state", s);
             return 0;
         }
+        if (k == "shot") {
+            try {
+                frontend_.shot(engine_, a[0]);
+            } catch (const std::exception& e) {
+                fail("line " + std::to_string(c.line) + ": shot: " + e.what());
+                return 2;
+            }
+            return 0;
+        }
         if (k == "expect") {
             bool seen = false;
             for (auto& l : logs_) seen = seen || l == a[0];
@@ -419,13 +462,14 @@ private:
 
     const RunOptions& opt_;
     std::ostream& out_;
+    Frontend& frontend_;
     engine::Engine engine_;
     std::vector<std::string> logs_;
 };
 
 }  // namespace
 
-int run(const RunOptions& opt, std::ostream& out, std::ostream& err) {
+int run(const RunOptions& opt, std::ostream& out, std::ostream& err, Frontend* frontend) {
     std::vector<Command> script;
     if (!opt.script.empty()) {
         std::ifstream in(opt.script);
@@ -440,10 +484,20 @@ int run(const RunOptions& opt, std::ostream& out, std::ostream& err) {
             return 2;
         }
     }
-    Session s(opt, out);
+    std::unique_ptr<Pictures> pictures;
+    if (!frontend) {
+        try {
+            pictures = std::make_unique<Pictures>(opt.shots_dir);
+        } catch (const std::exception& e) {
+            err << "buildsite: " << e.what() << "\n";
+            return 2;
+        }
+        frontend = pictures.get();
+    }
+    Session s(opt, out, *frontend);
     int rc = s.run(script);
     out.flush();
-    return rc;
+    return rc == Session::kQuit ? 0 : rc;
 }
 
 int main(int argc, char** argv) {
@@ -452,7 +506,7 @@ int main(int argc, char** argv) {
         std::cout << "buildsite: a children's construction game.\n\n" << kUsage << "\n" << kRunHelp;
         return args.empty() ? 2 : 0;
     }
-    if (args[0] != "run") {
+    if (args[0] != "run" && args[0] != "play") {
         std::cerr << "buildsite: unknown command \"" << args[0] << "\"\n" << kUsage;
         return 2;
     }
@@ -471,7 +525,7 @@ int main(int argc, char** argv) {
         } else if (a == "--offline") {
             opt.offline = true;
         } else if (a == "--scene" || a == "--script" || a == "--scenes" || a == "--fps" || a == "--seed" ||
-                   a == "--seconds" || a == "--repeat") {
+                   a == "--seconds" || a == "--repeat" || (a == "--shots" && args[0] == "run")) {
             auto v = value();
             if (!v) {
                 std::cerr << "buildsite: " << a << " needs a value\n" << kUsage;
@@ -480,6 +534,7 @@ int main(int argc, char** argv) {
             if (a == "--scene") opt.scene = *v;
             if (a == "--script") opt.script = *v;
             if (a == "--scenes") opt.scene_dir = *v;
+            if (a == "--shots") opt.shots_dir = *v;
             if (a == "--fps") {
                 if (!parse_int(*v, n) || n < 1 || n > 1000) {
                     std::cerr << "buildsite: --fps needs a whole number from 1 to 1000\n";
@@ -513,6 +568,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (args[0] == "play") return play(opt, std::cout, std::cerr);
     return run(opt, std::cout, std::cerr);
 }
 

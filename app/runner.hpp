@@ -18,9 +18,13 @@ struct RunOptions {
     bool offline = false;
     int repeat = 1;  // how many times the script is played, one pass after the other
     double seconds = -1;  // without a script: how long to play (default 10 s); with one: extra time after it
+    std::string shots_dir;  // `run --shots DIR`: one picture of each scene
 };
 
+class Frontend;
+
 // Runs a whole session; returns the exit status (0 ran through, 1 a check failed, 2 bad input).
-int run(const RunOptions& opt, std::ostream& out, std::ostream& err);
+// Frames are shown by `frontend` (a window), else pictures are taken headless.
+int run(const RunOptions& opt, std::ostream& out, std::ostream& err, Frontend* frontend = nullptr);
 
 }  // namespace app

@@ -12,6 +12,9 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILDSITE_SANI
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 
+echo "== the window under Xvfb (optimised build)"
+bash tests/render/window_test.sh build/release
+
 echo "== sanitizer build"
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILDSITE_SANITIZE=ON -DBUILDSITE_BENCH=OFF
 cmake --build build/sanitize -j "$jobs"

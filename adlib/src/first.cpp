@@ -35,12 +35,29 @@ engine::Ref<BannerView> BannerView::create(engine::Engine& e, std::string unit_i
     return simulation(e).make<BannerView>(std::move(unit_id), size, position);
 }
 
-std::string BannerView::size_text() const {
-    engine::Vec2 screen = sim_.engine().screen_size();
-    int w = size_.width < 0 ? static_cast<int>(screen.x) : size_.width;
-    int h = size_.height;
+namespace {
+// Pixel size of a banner on this screen (smart banners take its width and a height by its height).
+std::pair<int, int> banner_pixels(AdSize size, engine::Vec2 screen) {
+    int w = size.width < 0 ? static_cast<int>(screen.x) : size.width;
+    int h = size.height;
     if (h < 0) h = screen.y <= 400 ? 32 : (screen.y <= 720 ? 50 : 90);
+    return {w, h};
+}
+}  // namespace
+
+std::string BannerView::size_text() const {
+    auto [w, h] = banner_pixels(size_, sim_.engine().screen_size());
     return std::to_string(w) + "x" + std::to_string(h);
+}
+
+std::optional<OnScreen> BannerView::on_screen() const {
+    if (!visible()) return std::nullopt;
+    static constexpr OnScreen::Place places[] = {OnScreen::Place::Top,     OnScreen::Place::Bottom,
+                                                 OnScreen::Place::TopLeft, OnScreen::Place::TopRight,
+                                                 OnScreen::Place::BottomLeft, OnScreen::Place::BottomRight};
+    auto [w, h] = banner_pixels(size_, sim_.engine().screen_size());
+    int i = static_cast<int>(position_);
+    return OnScreen{i >= 0 && i < 6 ? places[i] : OnScreen::Place::Bottom, w, h};
 }
 
 void BannerView::load(const AdRequest& request) {
@@ -72,6 +89,12 @@ void FullScreenAd::start_load(const AdRequest& request) {
             on_failed_to_load.raise(sim_.engine(), *this, {msg});
         }
     });
+}
+
+std::optional<OnScreen> FullScreenAd::on_screen() const {
+    if (!open_) return std::nullopt;
+    engine::Vec2 s = sim_.engine().screen_size();
+    return OnScreen{OnScreen::Place::Full, static_cast<int>(s.x), static_cast<int>(s.y)};
 }
 
 void FullScreenAd::show() {

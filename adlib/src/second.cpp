@@ -46,6 +46,15 @@ std::string AdView::line(const char* what) const {
            "x50";
 }
 
+std::optional<OnScreen> AdView::on_screen() const {
+    if (!visible_) return std::nullopt;
+    // A custom place has no coordinates in this simulation; it shows at the top left.
+    OnScreen::Place place = wanted_ == AdPosition::Top      ? OnScreen::Place::Top
+                            : wanted_ == AdPosition::Bottom ? OnScreen::Place::Bottom
+                                                            : OnScreen::Place::TopLeft;
+    return OnScreen{place, static_cast<int>(sim_.engine().screen_size().x), 50};
+}
+
 void AdView::load() {
     start_load([this] {
         loaded_ = true;
@@ -103,6 +112,12 @@ bool FullScreenAd::show() {
         });
     });
     return true;
+}
+
+std::optional<OnScreen> FullScreenAd::on_screen() const {
+    if (!open_) return std::nullopt;
+    engine::Vec2 s = sim_.engine().screen_size();
+    return OnScreen{OnScreen::Place::Full, static_cast<int>(s.x), static_cast<int>(s.y)};
 }
 
 void FullScreenAd::on_dispose() {

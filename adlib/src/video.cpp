@@ -67,6 +67,13 @@ void Service::show(const std::string& placement, const engine::Ref<engine::Compo
 PlacementContent::PlacementContent(Simulation& sim, Service& service, std::string placement)
     : AdObject(sim, "video-ad service content", std::move(placement)), service_(service) {}
 
+std::optional<OnScreen> PlacementContent::on_screen() const {
+    auto it = service_.placements_.find(id_);
+    if (it == service_.placements_.end() || !it->second.open) return std::nullopt;
+    engine::Vec2 s = sim_.engine().screen_size();
+    return OnScreen{OnScreen::Place::Full, static_cast<int>(s.x), static_cast<int>(s.y)};
+}
+
 void PlacementContent::show() { service_.show(id_, {}, {}, false); }
 
 void PlacementContent::show(const engine::Ref<engine::Component>& owner, std::function<void(ShowResult)> finished) {

@@ -3,6 +3,7 @@
 // simulation, are held through engine::Ref, and stay inert once disposed.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,13 @@
 #include "engine/engine.hpp"
 
 namespace adlib {
+
+// What an ad covers while it shows: a banner at a place of the screen, or all of it.
+struct OnScreen {
+    enum class Place { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Full };
+    Place place = Place::Full;
+    int width = 0, height = 0;  // pixels; the screen's for Full
+};
 
 class AdObject : public engine::Lifetime, public std::enable_shared_from_this<AdObject> {
 public:
@@ -24,6 +32,8 @@ public:
     // The ad unit or placement it was made for.
     const std::string& id() const { return id_; }
     bool disposed() const { return disposed_; }
+    // Where this ad is on the screen now; nothing while it is not showing.
+    virtual std::optional<OnScreen> on_screen() const { return std::nullopt; }
 
 protected:
     // Runs fn in a later ad phase, unless this object has been disposed by then.

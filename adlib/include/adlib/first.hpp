@@ -49,6 +49,7 @@ public:
     AdPosition position() const { return position_; }
     // "320x50", or the smart size worked out for this screen.
     std::string size_text() const;
+    std::optional<OnScreen> on_screen() const override;
     const std::optional<AdRequest>& last_request() const { return request_; }
 
 private:
@@ -75,6 +76,7 @@ public:
 
     bool is_open() const { return open_; }
     const std::optional<AdRequest>& last_request() const { return request_; }
+    std::optional<OnScreen> on_screen() const override;
 
 protected:
     void start_load(const AdRequest& request);

@@ -48,6 +48,7 @@ public:
 
     bool loaded() const { return loaded_; }
     bool visible() const { return visible_; }
+    std::optional<OnScreen> on_screen() const override;
 
 private:
     void appear();
@@ -70,6 +71,7 @@ public:
     // Opens the ad if it has loaded; false otherwise.
     bool show();
     bool is_open() const { return open_; }
+    std::optional<OnScreen> on_screen() const override;
 
 private:
     void on_dispose() override;

@@ -71,6 +71,7 @@ public:
         return engine::Ref<T>(p);
     }
     size_t object_count() const { return objects_.size(); }
+    const std::vector<std::shared_ptr<AdObject>>& objects() const { return objects_; }
 
     // Runs fn in the first ad phase at least `seconds` from now (never in this call).
     void after(float seconds, std::function<void()> fn);

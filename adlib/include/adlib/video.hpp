@@ -19,6 +19,7 @@ public:
 
     // Whether this content is the kind that shows an ad (all simulated placements are).
     bool shows_ad() const { return true; }
+    std::optional<OnScreen> on_screen() const override;
     void show();
     // The callback hears the result once the video closes, while `owner` lives.
     void show(const engine::Ref<engine::Component>& owner, std::function<void(ShowResult)> finished);

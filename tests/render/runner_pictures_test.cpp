@@ -1,0 +1,106 @@
+// `shot FILE`, `run --shots DIR` and `play` as a developer runs them: the files they
+// leave, their names, and clear errors for paths that cannot be written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "render/png.hpp"
+#include "support/run_command.hpp"
+#include "render_support.hpp"
+
+namespace fs = std::filesystem;
+using namespace rendertest;
+
+namespace {
+
+using Result = test_support::CommandResult;
+
+class Pictures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("buildsite-pictures-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs `buildsite COMMAND` on the render fixtures with `script`; `env` goes before the command.
+    Result run(const std::string& command, const std::string& args, const std::string& script,
+               const std::string& env = "") {
+        fs::path file = dir / "script.txt";
+        std::ofstream(file) << script;
+        std::string cmd = env + " " + BUILDSITE_BINARY + " " + command + " --scenes " + BUILDSITE_SOURCE_DIR +
+                          "/tests/render/fixtures --scene pixels --script " + file.string() + " " + args + " 2>&1";
+        return test_support::run_command(cmd);
+    }
+
+    static engine::Color pixel(const render::Pixels& p, int x, int y) {
+        const uint8_t* q = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+        return {q[0] / 255.0f, q[1] / 255.0f, q[2] / 255.0f, 1};
+    }
+
+    fs::path dir;
+};
+
+TEST_F(Pictures, ShotWritesTheCurrentFrame) {
+    auto r = run("run", "", "shot " + (dir / "a.png").string() + "\ncall red nothing\n");
+    ASSERT_NE(r.status, 2) << r.out;
+    render::Pixels p = render::read_png(dir / "a.png");
+    ASSERT_EQ(p.width, 960);
+    ASSERT_EQ(p.height, 640);
+    EXPECT_TRUE(near(pixel(p, px(-4.9f), py(2.9f)), {1, 0, 0, 1}));
+}
+
+TEST_F(Pictures, ShotsOfEachSceneNamedByFrameAndScene) {
+    // "pixels" is left after 1 s, before its 2 s: its picture is its last frame.
+    auto r = run("run", "--shots " + (dir / "out/deeper").string(), "wait 1\nload blank\nwait 3\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::vector<std::string> names;
+    for (auto& f : fs::directory_iterator(dir / "out/deeper")) names.push_back(f.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"000061-pixels.png", "000182-blank.png"}));
+    render::Pixels p = render::read_png(dir / "out/deeper/000182-blank.png");
+    EXPECT_TRUE(near(pixel(p, 400, 250), {1, 1, 1, 1}));
+}
+
+TEST_F(Pictures, PathsThatCannotBeWrittenAreClearErrors) {
+    struct Case {
+        const char* what;
+        std::string command, args, script, message;
+    } cases[] = {
+        {"shot into a missing folder", "run", "", "shot /nonexistent-folder/a.png\n",
+         "line 1: shot: cannot write picture /nonexistent-folder/a.png: No such file or directory"},
+        {"shot without a file", "run", "", "shot\n", "line 1: \"shot\" takes 1 argument"},
+        {"--shots on a file", "run", "--shots " + (dir / "script.txt").string(), "", "cannot make picture folder"},
+        {"--shots is for run only", "play", "--shots x", "", "unknown option \"--shots\""},
+    };
+    for (auto& c : cases) {
+        auto r = run(c.command, c.args, c.script);
+        EXPECT_EQ(r.status, 2) << c.what << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.what << "\n" << r.out;
+    }
+}
+
+TEST_F(Pictures, PlayPrintsWhatRunPrintsAndShootsTheWindow) {
+    std::string script = "wait 0.5\nshot " + (dir / "w.png").string() + "\n";
+    // SDL's dummy video driver: a window without a display (and without GL libraries to leak).
+    auto played = run("play", "--seconds 0.2", script, "SDL_VIDEODRIVER=dummy");
+    auto ran = run("run", "--seconds 0.2", script);
+    ASSERT_EQ(played.status, 0) << played.out;
+    EXPECT_EQ(played.out, ran.out);
+    render::Pixels p = render::read_png(dir / "w.png");
+    ASSERT_EQ(p.width, 960);
+    EXPECT_TRUE(near(pixel(p, px(-4.9f), py(2.9f)), {1, 0, 0, 1}));
+}
+
+TEST_F(Pictures, PlayWithoutADisplaySaysSo) {
+    auto r = run("play", "", "", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.out.find("buildsite play: no display for a window"), std::string::npos) << r.out;
+}
+
+}  // namespace
