@@ -123,6 +123,25 @@ TEST(Runner, HelpExplainsEveryCommand) {
         EXPECT_NE(r.out.find(cmd), std::string::npos) << cmd;
 }
 
+size_t count_lines(const std::string& out, const std::string& piece) {
+    size_t n = 0;
+    for (size_t at = out.find(piece); at != std::string::npos; at = out.find(piece, at + 1)) ++n;
+    return n;
+}
+
+// With no fill, the ad manager asks again at once and the rewarded button 5 s later, both on the one shared
+// video: a minute of play stays at one failure per load, one load per half second of latency.
+TEST(Runner, RewardedVideoWithoutFillFailsOncePerLoad) {
+    auto r = run("--scenes " + std::string(BUILDSITE_SOURCE_DIR) + "/scenes --scene homepage",
+                 "fill off first\ncall ads Load_RewardBasedVideo\nwait 60\n");
+    EXPECT_EQ(r.status, 0) << r.out.substr(0, 2000);
+    // The manager and the button each log every failure with this same line: at most two lines per load.
+    size_t lines = count_lines(r.out, "\tlog\tHandleRewardBasedVideoFailedToLoad event received with message: no fill\n");
+    EXPECT_GE(lines, 200u);
+    EXPECT_LE(lines, 2u * (60 * 2 + 1));
+    EXPECT_EQ(count_lines(r.out, "\terror\t"), 0u);
+}
+
 // Every walkthrough in scenarios/ plays through. A script's first line may give
 // its launch options: "# run: --scene scene1".
 TEST(Walkthroughs, EveryScenarioPlaysThrough) {
