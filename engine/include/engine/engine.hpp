@@ -201,6 +201,8 @@ public:
     Ref<EventSystem> current_event_system();
     // Screen rectangle of a UI element (position ± size/2), for picking.
     bool ui_hit(SceneObject& obj, Vec2 px) const;
+    // The UI element that a press at px lands on (the last hit in scene order is on top); empty when none.
+    Ref<SceneObject> ui_target(Vec2 px);
 
     // ---- platform ----
     Prefs& prefs();  // opened on first use
