@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "engine/engine.hpp"
+#include "engine/json_text.hpp"
 #include "engine/regular_file.hpp"
 
 namespace engine {
@@ -19,7 +20,7 @@ std::filesystem::path default_data_dir() {
 
 Prefs::Prefs(Log& log, std::filesystem::path file) : log_(log), file_(std::move(file)) {
     try {
-        auto j = nlohmann::json::parse(read_regular_file(file_));
+        auto j = parse_json_text(read_regular_file(file_));
         if (!j.is_object()) throw std::runtime_error("not a JSON object");
         values_ = std::move(j);
     } catch (const FileReadError& e) {

@@ -46,8 +46,9 @@ TEST_F(PrefsTest, ValuesPersistInTheDataDirectory) {
 }
 
 TEST_F(PrefsTest, CorruptFileGivesAnErrorAndTheGameGoesOn) {
-    for (const char* content : {"{not json", "[1, 2]"}) {
-        SCOPED_TRACE(content);
+    const std::string deep = R"({"load":1,"deep":)" + std::string(200000, '[') + std::string(200000, ']') + "}";
+    for (const std::string& content : {std::string("{not json"), std::string("[1, 2]"), std::string("{\"load\":1e400}"), deep}) {
+        SCOPED_TRACE(content.substr(0, 20));
         auto dir = scratch_dir("corrupt");
         auto file = dir / "prefs.json";
         write_file(file, content);
