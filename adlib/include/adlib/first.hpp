@@ -71,6 +71,8 @@ public:
     Event<> on_closed;
 
     bool is_loaded() const { return loaded_; }
+    // A load has started and its result has not come yet.
+    bool is_loading() const { return loading_; }
     // Opens the ad if it has loaded; it can be shown once.
     void show();
 
@@ -86,6 +88,7 @@ protected:
 
 private:
     bool loaded_ = false;
+    bool loading_ = false;
     bool open_ = false;
     std::optional<AdRequest> request_;
 };
@@ -101,7 +104,8 @@ public:
 };
 
 // The one rewarded-video object of the network. Every handler added to it hears
-// every event, whoever asked for the load.
+// every event, whoever asked for the load. One load is in flight at a time: a
+// load asked for meanwhile joins it, so each load ends in one event.
 class RewardBasedVideoAd : public FullScreenAd {
 public:
     explicit RewardBasedVideoAd(Simulation& sim);
@@ -114,6 +118,7 @@ public:
     void load(const AdRequest& request, const std::string& unit_id);
 
     const std::string& last_unit_id() const { return unit_id_; }
+    // Loads asked for, joined ones included.
     int load_count() const { return loads_; }
 
     static Reward reward() { return {"coins", 10}; }
