@@ -5,7 +5,8 @@
 namespace engine {
 
 Ref<Camera> Engine::main_camera() {
-    if (auto* cam = first_active<Camera>(roots_, kept_, [](SceneObject& o) { return o.compare_tag("MainCamera"); }))
+    if (auto* cam = first_active<Camera>(*index_, ObjectIndex::CameraHolder,
+                                         [](SceneObject& o) { return o.compare_tag("MainCamera"); }))
         return cam->self<Camera>();
     return Ref<Camera>::missing("no main camera");
 }

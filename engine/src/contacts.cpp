@@ -2,11 +2,23 @@
 #include <algorithm>
 #include <iterator>
 
-#include "box_shape.hpp"
+#include "broad_phase.hpp"
 #include "dispatch.hpp"
 #include "engine/engine.hpp"
 
 namespace engine {
+
+void Engine::collect_boxes() {
+    BroadPhase& broad = *broad_phase_;
+    std::vector<Box>& boxes = broad.boxes();
+    boxes.clear();
+    for (BoxCollider* bc : colliders_) {
+        if (bc->destroyed() || !bc->enabled() || !bc->object().active_in_hierarchy()) continue;
+        boxes.push_back(make_box(*bc));
+    }
+    broad.update();
+    boxes_built_at_ = calls_into_game_;
+}
 
 bool Engine::Contact::operator<(const Contact& o) const {
     if (a != o.a) return a < o.a;
@@ -16,33 +28,20 @@ bool Engine::Contact::operator<(const Contact& o) const {
 }
 
 void Engine::run_contacts() {
-    thread_local std::vector<Box> boxes;
-    boxes.clear();
-    for (BoxCollider* bc : colliders_) {
-        if (bc->destroyed() || !bc->enabled() || !bc->object().active_in_hierarchy()) continue;
-        boxes.push_back(make_box(*bc));
-    }
-    // Only pairs with a trigger count: each trigger against every box, bounds first, then the exact test.
-    thread_local std::vector<size_t> triggers;
-    triggers.clear();
-    for (size_t i = 0; i < boxes.size(); ++i)
-        if (boxes[i].trigger) triggers.push_back(i);
+    collect_boxes();
+    BroadPhase& broad = *broad_phase_;
+    const std::vector<Box>& boxes = broad.boxes();
+    // Only pairs with a trigger count: the broad phase finds those whose bounds meet, then the exact test.
     std::vector<Contact> now;
-    for (size_t t : triggers) {
-        const Box& p = boxes[t];
-        for (size_t j = 0; j < boxes.size(); ++j) {
-            const Box& q = boxes[j];
-            if (q.trigger && j <= t) continue;  // a pair of triggers is met once
-            if (p.hi.x <= q.lo.x || q.hi.x <= p.lo.x || p.hi.y <= q.lo.y || q.hi.y <= p.lo.y ||
-                p.hi.z <= q.lo.z || q.hi.z <= p.lo.z)
-                continue;
-            if (&p.col->object() == &q.col->object()) continue;
-            if (!(p.aligned && q.aligned) && !overlap(p, q)) continue;
-            const Box& a = p.id < q.id ? p : q;
-            const Box& b = p.id < q.id ? q : p;
-            now.push_back({a.id, b.id, a.gen, b.gen});
-        }
-    }
+    broad.for_each_pair([&](uint32_t i, uint32_t j) {
+        const Box& p = boxes[i];
+        const Box& q = boxes[j];
+        if (&p.col->object() == &q.col->object()) return;
+        if (!(p.aligned && q.aligned) && !overlap(p, q)) return;
+        const Box& a = p.id < q.id ? p : q;
+        const Box& b = p.id < q.id ? q : p;
+        now.push_back({a.id, b.id, a.gen, b.gen});
+    });
     std::sort(now.begin(), now.end());
     if (now == contacts_) return;
     std::vector<Contact> fresh;
@@ -50,10 +49,11 @@ void Engine::run_contacts() {
     contacts_ = std::move(now);
     if (fresh.empty()) return;
 
+    // The boxes follow the collider list, which is in creation order: ascending ids.
     auto collider_by_id = [&](uint64_t id) -> std::shared_ptr<BoxCollider> {
-        for (const Box& b : boxes)
-            if (b.id == id) return std::static_pointer_cast<BoxCollider>(b.col->shared_from_this());
-        return nullptr;
+        auto it = std::lower_bound(boxes.begin(), boxes.end(), id, [](const Box& b, uint64_t v) { return b.id < v; });
+        if (it == boxes.end() || it->id != id) return nullptr;
+        return std::static_pointer_cast<BoxCollider>(it->col->shared_from_this());
     };
     for (const Contact& c : fresh) {
         auto a = collider_by_id(c.a);

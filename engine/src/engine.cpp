@@ -1,6 +1,9 @@
 // The engine that game code runs in: its lifetime, platform services and free helpers.
 #include "engine/engine.hpp"
 
+#include "broad_phase.hpp"
+#include "object_index.hpp"
+
 namespace engine {
 
 namespace {
@@ -14,6 +17,8 @@ Engine& Engine::current() {
 bool Engine::has_current() { return g_current != nullptr; }
 
 Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), rng_(cfg_.seed), dt_(cfg_.delta_time), screen_(cfg_.screen) {
+    index_ = std::make_unique<ObjectIndex>();
+    broad_phase_ = std::make_unique<BroadPhase>();
     register_engine_components(registry_);
     previous_current_ = g_current;
     g_current = this;

@@ -23,6 +23,7 @@ void Engine::report(std::string_view what, std::string_view message) {
 }
 
 bool Engine::guard(std::string_view what, const std::function<void()>& f) {
+    ++calls_into_game_;
     try {
         f();
         return true;

@@ -1,33 +1,27 @@
 #pragma once
-// A search of the scene for the first component of a kind.
-#include <memory>
-#include <vector>
-
+// The first component of a kind that the engine looks up itself (the main camera, the event system).
 #include "engine/object.hpp"
+#include "object_index.hpp"
 
 namespace engine {
 
-// The first active object in scene order (scene first, then kept-alive objects) that carries an enabled T
-// and passes `ok`.
+// The first object in scene order (scene first, then kept-alive objects) that is active, passes `ok` and
+// carries an enabled T, and its first such T.
 template <class T, class Ok>
-T* first_active(const std::vector<std::shared_ptr<SceneObject>>& scene,
-                const std::vector<std::shared_ptr<SceneObject>>& kept, Ok ok) {
-    struct Search {
-        Ok& ok;
-        T* below(SceneObject& o) {
-            if (!o.active_self()) return nullptr;
-            if (ok(o))
-                for (auto& c : o.components())
-                    if (auto* t = dynamic_cast<T*>(c.get()); t && !t->destroyed() && t->enabled()) return t;
-            for (auto& ch : o.children())
-                if (T* hit = below(*ch)) return hit;
-            return nullptr;
-        }
-    } search{ok};
-    for (auto* list : {&scene, &kept})
-        for (auto& root : *list)
-            if (T* hit = search.below(*root)) return hit;
-    return nullptr;
+T* first_active(const ObjectIndex& index, ObjectIndex::Holder holder, Ok ok) {
+    SceneObject* best_obj = nullptr;
+    T* best = nullptr;
+    for (SceneObject* o : index.holders(holder)) {
+        if (best_obj && !ObjectIndex::before(*o, *best_obj)) continue;
+        if (!o->active_in_hierarchy() || !ok(*o)) continue;
+        for (auto& c : o->components())
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !t->destroyed() && t->enabled()) {
+                best_obj = o;
+                best = t;
+                break;
+            }
+    }
+    return best;
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include "engine/engine.hpp"
 
 #include "engine/scene_file.hpp"
+#include "object_index.hpp"
 
 namespace engine {
 
@@ -17,8 +18,10 @@ Ref<SceneObject> Engine::create_object(std::string name, const Ref<SceneObject>&
     if (SceneObject* p = parent.get()) {
         obj->parent_ = p;
         p->children_.push_back(obj);
+        if (p->indexed_) index_->add_tree(*obj);
     } else {
         roots_.push_back(obj);
+        index_->add_tree(*obj);
     }
     return obj->self();
 }
@@ -38,15 +41,11 @@ void Engine::on_component_added(Component& c) {
     unstarted_.push_back(&c);
     if (c.wants_update()) updaters_.push_back(&c);
     if (auto* bc = dynamic_cast<BoxCollider*>(&c)) colliders_.push_back(bc);
+    index_->component_added(c);
     if (building_) return;
     // A component added at run time to a live, active object wakes at once.
     SceneObject& o = c.object();
-    bool live = false;
-    SceneObject* root = &o;
-    while (root->parent_) root = root->parent_;
-    for (auto& r : roots_) live = live || r.get() == root;
-    for (auto& r : kept_) live = live || r.get() == root;
-    if (live && o.active_in_hierarchy()) {
+    if (o.indexed_ && o.active_in_hierarchy()) {  // indexed: in the scene or kept alive
         c.awoken_ = true;
         guard_call(c, "awake", [&c] { c.awake(); });
     }
@@ -98,8 +97,7 @@ void Engine::on_reparented(SceneObject& obj, SceneObject* new_parent) {
     // A root keeps to the list (scene or kept-alive) that its old root was in.
     SceneObject* old_root = &obj;
     while (old_root->parent_) old_root = old_root->parent_;
-    bool was_kept = false;
-    for (auto& r : kept_) was_kept = was_kept || r.get() == old_root;
+    const bool was_kept = old_root->kept_alive_;
     std::shared_ptr<SceneObject> sp;
     detach(obj, sp);
     if (!sp) sp = obj.shared_from_this();
@@ -107,9 +105,20 @@ void Engine::on_reparented(SceneObject& obj, SceneObject* new_parent) {
         obj.parent_ = new_parent;
         new_parent->children_.push_back(sp);
     } else {
+        obj.kept_alive_ = was_kept;
         (was_kept ? kept_ : roots_).push_back(sp);
     }
+    // The object goes last among its new siblings; it enters or leaves the scene with its new parent.
+    const bool live = new_parent ? new_parent->indexed_ : true;
+    if (obj.indexed_ && live)
+        index_->moved(obj);
+    else if (obj.indexed_)
+        index_->remove_tree(obj);
+    else if (live)
+        index_->add_tree(obj);
 }
+
+void Engine::on_renamed(SceneObject& obj, const std::string& old_name) { index_->renamed(obj, old_name); }
 
 void Engine::mark_destroyed(SceneObject& obj) {
     obj.destroyed_ = true;
@@ -123,12 +132,14 @@ void Engine::destroy(SceneObject& obj) {
     if (obj.destroyed()) return;
     std::shared_ptr<SceneObject> sp;
     detach(obj, sp);
+    index_->remove_tree(obj);
     mark_destroyed(obj);
     if (sp) graveyard_.push_back(std::move(sp));
     components_dirty_ = true;
 }
 
 void Engine::destroy_detached(SceneObject& obj) {
+    index_->remove_tree(obj);
     mark_destroyed(obj);
     graveyard_.push_back(obj.shared_from_this());
     components_dirty_ = true;
@@ -142,12 +153,16 @@ void Engine::retire(std::shared_ptr<Component> c) {
 void Engine::keep_alive(SceneObject& obj) {
     SceneObject* root = &obj;
     while (root->parent_) root = root->parent_;
-    for (auto& k : kept_)
-        if (k.get() == root) return;
+    if (root->kept_alive_) return;
     std::shared_ptr<SceneObject> sp;
     detach(*root, sp);
     if (!sp) sp = root->shared_from_this();
+    root->kept_alive_ = true;
     kept_.push_back(sp);
+    if (root->indexed_)
+        index_->moved(*root);
+    else
+        index_->add_tree(*root);
 }
 
 Ref<SceneObject> Engine::instantiate(const Template& t) {
@@ -160,7 +175,10 @@ Ref<SceneObject> Engine::instantiate(const Template& t) {
 }
 
 void Engine::commit_roots(std::vector<std::shared_ptr<SceneObject>> roots) {
-    for (auto& r : roots) roots_.push_back(r);
+    for (auto& r : roots) {
+        roots_.push_back(r);
+        index_->add_tree(*r);
+    }
     for (auto& r : roots) wake(*r);
 }
 

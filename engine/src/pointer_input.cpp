@@ -1,5 +1,5 @@
 // Pointer input on world objects: presses on the nearest collider, drag steps, releases.
-#include "box_shape.hpp"
+#include "broad_phase.hpp"
 #include "dispatch.hpp"
 #include "engine/engine.hpp"
 
@@ -14,14 +14,21 @@ void Engine::world_press(Vec2 px) {
     auto cam = main_camera();
     if (!cam) return;
     Vec3 origin = screen_to_world(px, 0);
+    // The contact phase's boxes stand while no game code has run since; otherwise they are made again.
+    if (boxes_built_at_ != calls_into_game_) collect_boxes();
+    const BroadPhase& broad = *broad_phase_;
+    // Candidates in collider order, so that the nearest wins and ties go to the collider made first.
+    thread_local std::vector<uint32_t> near;
+    broad.boxes_at(origin.x, near);
     SceneObject* best = nullptr;
     float best_t = 0;
-    for (BoxCollider* bc : colliders_) {
-        if (bc->destroyed() || !bc->enabled() || bc->is_trigger || !bc->object().active_in_hierarchy()) continue;
-        float t = ray_z(make_box(*bc), origin);
+    for (uint32_t i : near) {
+        const Box& b = broad.boxes()[i];
+        if (b.trigger) continue;
+        float t = ray_z(b, origin);
         if (t < 0) continue;
         if (!best || t < best_t) {
-            best = &bc->object();
+            best = &b.col->object();
             best_t = t;
         }
     }

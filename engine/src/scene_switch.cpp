@@ -2,6 +2,7 @@
 #include "engine/engine.hpp"
 
 #include "engine/scene_file.hpp"
+#include "object_index.hpp"
 
 namespace engine {
 
@@ -41,12 +42,16 @@ void Engine::switch_scene() {
     auto old = std::move(roots_);
     roots_.clear();
     for (auto& r : old) {
+        index_->remove_tree(*r);
         mark_destroyed(*r);
         graveyard_.push_back(r);
     }
     components_dirty_ = true;
     scene_name_ = name;
-    for (auto& r : roots) roots_.push_back(r);
+    for (auto& r : roots) {
+        roots_.push_back(r);
+        index_->add_tree(*r);
+    }
     log_.emit("scene", name);
     auto snapshot = roots_;
     for (auto& r : snapshot) wake(*r);

@@ -35,9 +35,11 @@ void Engine::ui_press(Vec2 px) {
     ui_dragged_ = {};
     if (!current_event_system()) return;
     SceneObject* top = nullptr;  // the last hit in scene order is drawn on top
-    walk_all([&](SceneObject& o) {
-        if (o.active_in_hierarchy() && under_canvas(o) && ui_hit(o, px)) top = &o;
-    });
+    // Only objects with an image can be hit.
+    for (SceneObject* o : index_->holders(ObjectIndex::ImageHolder)) {
+        if (top && !ObjectIndex::before(*top, *o)) continue;
+        if (o->active_in_hierarchy() && under_canvas(*o) && ui_hit(*o, px)) top = o;
+    }
     if (top) ui_pressed_ = top->self();
 }
 
@@ -56,7 +58,7 @@ void Engine::ui_release(Vec2 px) {
 }
 
 Ref<EventSystem> Engine::current_event_system() {
-    if (auto* es = first_active<EventSystem>(roots_, kept_, [](SceneObject&) { return true; }))
+    if (auto* es = first_active<EventSystem>(*index_, ObjectIndex::EventSystemHolder, [](SceneObject&) { return true; }))
         return es->self<EventSystem>();
     return Ref<EventSystem>::missing("no event system");
 }
