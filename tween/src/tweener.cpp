@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "running_index.hpp"
 #include "text.hpp"
 #include "tween/tween.hpp"
 
@@ -122,6 +123,7 @@ struct Tweener::Tween {
     uint64_t object_id = 0;
     std::weak_ptr<SceneObject> object;
     SceneObject* raw = nullptr;  // valid while `object` has not expired and is not destroyed
+    uint32_t* slot = nullptr;    // its place in the running index while live
     Request req;
     // Set at the first step.
     uint8_t axes = 0;  // the axes this tween writes; the others are left as they stand
@@ -234,7 +236,7 @@ Tweener::Request normalize(const Args& args, engine::Engine& engine, const Scene
 
 }  // namespace
 
-Tweener::Tweener(engine::Engine& engine) : engine_(engine) {
+Tweener::Tweener(engine::Engine& engine) : engine_(engine), running_(std::make_unique<detail::RunningIndex>()) {
     tweens_.reserve(64);
     messages_.reserve(16);
     sending_.reserve(16);
@@ -242,13 +244,21 @@ Tweener::Tweener(engine::Engine& engine) : engine_(engine) {
 
 Tweener::~Tweener() = default;
 
+void Tweener::end(Tween& t) {
+    t.live = false;
+    if (t.slot) running_->release(t.object_id, *t.slot);
+    t.slot = nullptr;
+}
+
 void Tweener::request(Kind kind, SceneObject& target, const Args& args) {
     Request r = normalize(args, engine_, target, kind);
     const uint64_t id = target.id();
-    for (Tween& t : tweens_) {
-        if (!t.live || t.kind != kind || t.object_id != id) continue;
-        if (t.req == r) return;  // identical to the running one: dropped
-        t.live = false;          // replaced, without its message
+    uint32_t& slot = running_->slot(id, kind);
+    if (slot) {
+        Tween& running = tweens_[slot - 1];
+        if (running.req == r) return;  // identical to the running one: dropped
+        running.live = false;          // replaced, without its message
+        running.slot = nullptr;
     }
     Tween t;
     t.kind = kind;
@@ -256,13 +266,18 @@ void Tweener::request(Kind kind, SceneObject& target, const Args& args) {
     t.object = target.weak_from_this();
     t.raw = &target;
     t.req = std::move(r);
+    t.slot = &slot;
     tweens_.push_back(std::move(t));
+    slot = static_cast<uint32_t>(tweens_.size());
 }
 
 void Tweener::stop(SceneObject& target) {
     const uint64_t id = target.id();
-    for (Tween& t : tweens_)
-        if (t.object_id == id) t.live = false;
+    if (detail::RunningIndex::Slots* found = running_->find(id)) {
+        const detail::RunningIndex::Slots slots = *found;  // ending the last one drops the object's slots
+        for (uint32_t s : slots)
+            if (s) end(tweens_[s - 1]);
+    }
 }
 
 size_t Tweener::running() const {
@@ -378,7 +393,7 @@ void Tweener::tween_phase() {
             continue;
         }
         if (t.object.expired() || t.raw->destroyed()) {
-            t.live = false;
+            end(t);
             removed = true;
             continue;
         }
@@ -390,7 +405,7 @@ void Tweener::tween_phase() {
         if (t.req.loop == LoopType::none) {
             if (t.elapsed >= t.duration) {
                 apply(t, obj, t.end);
-                t.live = false;
+                end(t);
                 removed = true;
                 if (!t.req.on_complete.empty()) {
                     Ref<SceneObject> to = t.req.has(kTarget) ? t.req.target : Ref<SceneObject>(t.object.lock());
@@ -427,7 +442,10 @@ void Tweener::tween_phase() {
         }
         apply(t, obj, v);
     }
-    if (removed) std::erase_if(tweens_, [](const Tween& t) { return !t.live; });
+    if (removed) {
+        std::erase_if(tweens_, [](const Tween& t) { return !t.live; });
+        for (size_t i = 0; i < tweens_.size(); ++i) *tweens_[i].slot = static_cast<uint32_t>(i + 1);
+    }
 
     // Messages go out after every tween has stepped; they may request or stop tweens freely.
     std::swap(messages_, sending_);

@@ -72,6 +72,10 @@
 
 namespace tween {
 
+namespace detail {
+class RunningIndex;
+}
+
 enum class EaseType {
     linear, easeInQuad, easeOutQuad, easeInOutQuad, easeInCubic, easeOutCubic, easeInOutCubic,
     easeInQuart, easeOutQuart, easeInOutQuart, easeInQuint, easeOutQuint, easeInOutQuint, easeInSine, easeOutSine,
@@ -166,9 +170,11 @@ private:
     };
     void begin(Tween& t, engine::SceneObject& obj);
     void apply(const Tween& t, engine::SceneObject& obj, engine::Vec3 v);
+    void end(Tween& t);  // ends a live tween and frees its place in the running index
 
     engine::Engine& engine_;
     std::vector<Tween> tweens_;
+    std::unique_ptr<detail::RunningIndex> running_;
     std::vector<Message> messages_;
     std::vector<Message> sending_;
 };
