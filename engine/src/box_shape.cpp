@@ -1,5 +1,5 @@
 // Box collider shapes in world space.
-#include "box_shape.hpp"
+#include "engine/box_shape.hpp"
 
 #include <algorithm>
 #include <cmath>

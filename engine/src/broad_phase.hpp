@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "box_shape.hpp"
+#include "engine/box_shape.hpp"
 
 namespace engine {
 

@@ -1,5 +1,6 @@
 #pragma once
-// The world-space shape of a box collider, its overlap test and its pointer ray.
+// The world-space shape of a box collider, its overlap test and its pointer ray, as the contact phase and
+// pointer presses use them.
 #include <array>
 #include <cstdint>
 
