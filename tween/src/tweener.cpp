@@ -259,6 +259,7 @@ void Tweener::request(Kind kind, SceneObject& target, const Args& args) {
         if (running.req == r) return;  // identical to the running one: dropped
         running.live = false;          // replaced, without its message
         running.slot = nullptr;
+        running.object.reset();  // let go of the object now, while it is at hand, not when the list is compacted
     }
     Tween t;
     t.kind = kind;
@@ -276,7 +277,10 @@ void Tweener::stop(SceneObject& target) {
     if (detail::RunningIndex::Slots* found = running_->find(id)) {
         const detail::RunningIndex::Slots slots = *found;  // ending the last one drops the object's slots
         for (uint32_t s : slots)
-            if (s) end(tweens_[s - 1]);
+            if (s) {
+                end(tweens_[s - 1]);
+                tweens_[s - 1].object.reset();
+            }
     }
 }
 
