@@ -67,8 +67,26 @@ struct Tweener::Request {
     EaseType ease = EaseType::easeOutExpo;
     LoopType loop = LoopType::none;
     Vec3 scale{}, amount{};
-    std::string on_complete;
-    Ref<SceneObject> target;
+    // The completion message and its target, kept apart as most requests have neither: a running tween then
+    // stays small, and the tween list with it.
+    struct Completion {
+        std::string method;
+        Ref<SceneObject> target;
+    };
+    std::unique_ptr<Completion> completion;
+
+    Completion& done() {
+        if (!completion) completion = std::make_unique<Completion>();
+        return *completion;
+    }
+    const std::string& on_complete() const {
+        static const std::string none;
+        return completion ? completion->method : none;
+    }
+    const Ref<SceneObject>& target() const {
+        static const Ref<SceneObject> none;
+        return completion ? completion->target : none;
+    }
 
     bool has(Key k) const { return (given >> k) & 1u; }
 
@@ -104,10 +122,10 @@ struct Tweener::Request {
                     if (!(amount == o.amount)) return false;
                     break;
                 case kOnComplete:
-                    if (on_complete != o.on_complete) return false;
+                    if (on_complete() != o.on_complete()) return false;
                     break;
                 case kTarget:
-                    if (!same_object(target.weak(), o.target.weak())) return false;
+                    if (!same_object(target().weak(), o.target().weak())) return false;
                     break;
             }
         }
@@ -120,16 +138,16 @@ struct Tweener::Tween {
     bool live = true;
     bool begun = false;
     bool reverse = false;  // ping-pong: on the way back
+    // Set at the first step.
+    uint8_t axes = 0;  // the axes this tween writes; the others are left as they stand
+    float duration = 0;
+    Vec3 from{}, delta{}, end{};
+    double elapsed = 0;
     uint64_t object_id = 0;
     std::weak_ptr<SceneObject> object;
     SceneObject* raw = nullptr;  // valid while `object` has not expired and is not destroyed
     uint32_t* slot = nullptr;    // its place in the running index while live
     Request req;
-    // Set at the first step.
-    uint8_t axes = 0;  // the axes this tween writes; the others are left as they stand
-    Vec3 from{}, delta{}, end{};
-    float duration = 0;
-    double elapsed = 0;
 };
 
 namespace {
@@ -208,14 +226,14 @@ Tweener::Request normalize(const Args& args, engine::Engine& engine, const Scene
                     ok = false;
                     break;
                 }
-                r.on_complete = v.text();
+                r.done().method = v.text();
                 break;
             case kTarget:
                 if (v.kind() != VK::object) {
                     ok = false;
                     break;
                 }
-                r.target = v.object();
+                r.done().target = v.object();
                 break;
             case kKeys:
                 break;
@@ -411,9 +429,9 @@ void Tweener::tween_phase() {
                 apply(t, obj, t.end);
                 end(t);
                 removed = true;
-                if (!t.req.on_complete.empty()) {
-                    Ref<SceneObject> to = t.req.has(kTarget) ? t.req.target : Ref<SceneObject>(t.object.lock());
-                    messages_.push_back({std::move(to), std::move(t.req.on_complete)});
+                if (!t.req.on_complete().empty()) {
+                    Ref<SceneObject> to = t.req.has(kTarget) ? t.req.target() : Ref<SceneObject>(t.object.lock());
+                    messages_.push_back({std::move(to), std::move(t.req.completion->method)});
                 }
                 continue;
             }
