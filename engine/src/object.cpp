@@ -22,6 +22,13 @@ SceneObject::SceneObject(Engine& engine, std::string name)
 
 SceneObject::~SceneObject() = default;
 
+void SceneObject::set_name(std::string n) {
+    if (n == name_) return;
+    std::string old = std::move(name_);
+    name_ = std::move(n);
+    engine_->on_renamed(*this, old);
+}
+
 bool SceneObject::active_in_hierarchy() const {
     for (const SceneObject* o = this; o; o = o->parent_)
         if (!o->active_) return false;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "running_index.hpp"
 #include "text.hpp"
 #include "tween/tween.hpp"
 
@@ -66,8 +67,26 @@ struct Tweener::Request {
     EaseType ease = EaseType::easeOutExpo;
     LoopType loop = LoopType::none;
     Vec3 scale{}, amount{};
-    std::string on_complete;
-    Ref<SceneObject> target;
+    // The completion message and its target, kept apart as most requests have neither: a running tween then
+    // stays small, and the tween list with it.
+    struct Completion {
+        std::string method;
+        Ref<SceneObject> target;
+    };
+    std::unique_ptr<Completion> completion;
+
+    Completion& done() {
+        if (!completion) completion = std::make_unique<Completion>();
+        return *completion;
+    }
+    const std::string& on_complete() const {
+        static const std::string none;
+        return completion ? completion->method : none;
+    }
+    const Ref<SceneObject>& target() const {
+        static const Ref<SceneObject> none;
+        return completion ? completion->target : none;
+    }
 
     bool has(Key k) const { return (given >> k) & 1u; }
 
@@ -103,10 +122,10 @@ struct Tweener::Request {
                     if (!(amount == o.amount)) return false;
                     break;
                 case kOnComplete:
-                    if (on_complete != o.on_complete) return false;
+                    if (on_complete() != o.on_complete()) return false;
                     break;
                 case kTarget:
-                    if (!same_object(target.weak(), o.target.weak())) return false;
+                    if (!same_object(target().weak(), o.target().weak())) return false;
                     break;
             }
         }
@@ -119,15 +138,16 @@ struct Tweener::Tween {
     bool live = true;
     bool begun = false;
     bool reverse = false;  // ping-pong: on the way back
+    // Set at the first step.
+    uint8_t axes = 0;  // the axes this tween writes; the others are left as they stand
+    float duration = 0;
+    Vec3 from{}, delta{}, end{};
+    double elapsed = 0;
     uint64_t object_id = 0;
     std::weak_ptr<SceneObject> object;
     SceneObject* raw = nullptr;  // valid while `object` has not expired and is not destroyed
+    uint32_t* slot = nullptr;    // its place in the running index while live
     Request req;
-    // Set at the first step.
-    uint8_t axes = 0;  // the axes this tween writes; the others are left as they stand
-    Vec3 from{}, delta{}, end{};
-    float duration = 0;
-    double elapsed = 0;
 };
 
 namespace {
@@ -206,14 +226,14 @@ Tweener::Request normalize(const Args& args, engine::Engine& engine, const Scene
                     ok = false;
                     break;
                 }
-                r.on_complete = v.text();
+                r.done().method = v.text();
                 break;
             case kTarget:
                 if (v.kind() != VK::object) {
                     ok = false;
                     break;
                 }
-                r.target = v.object();
+                r.done().target = v.object();
                 break;
             case kKeys:
                 break;
@@ -234,7 +254,7 @@ Tweener::Request normalize(const Args& args, engine::Engine& engine, const Scene
 
 }  // namespace
 
-Tweener::Tweener(engine::Engine& engine) : engine_(engine) {
+Tweener::Tweener(engine::Engine& engine) : engine_(engine), running_(std::make_unique<detail::RunningIndex>()) {
     tweens_.reserve(64);
     messages_.reserve(16);
     sending_.reserve(16);
@@ -242,13 +262,22 @@ Tweener::Tweener(engine::Engine& engine) : engine_(engine) {
 
 Tweener::~Tweener() = default;
 
+void Tweener::end(Tween& t) {
+    t.live = false;
+    if (t.slot) running_->release(t.object_id, *t.slot);
+    t.slot = nullptr;
+}
+
 void Tweener::request(Kind kind, SceneObject& target, const Args& args) {
     Request r = normalize(args, engine_, target, kind);
     const uint64_t id = target.id();
-    for (Tween& t : tweens_) {
-        if (!t.live || t.kind != kind || t.object_id != id) continue;
-        if (t.req == r) return;  // identical to the running one: dropped
-        t.live = false;          // replaced, without its message
+    uint32_t& slot = running_->slot(id, kind);
+    if (slot) {
+        Tween& running = tweens_[slot - 1];
+        if (running.req == r) return;  // identical to the running one: dropped
+        running.live = false;          // replaced, without its message
+        running.slot = nullptr;
+        running.object.reset();  // let go of the object now, while it is at hand, not when the list is compacted
     }
     Tween t;
     t.kind = kind;
@@ -256,13 +285,21 @@ void Tweener::request(Kind kind, SceneObject& target, const Args& args) {
     t.object = target.weak_from_this();
     t.raw = &target;
     t.req = std::move(r);
+    t.slot = &slot;
     tweens_.push_back(std::move(t));
+    slot = static_cast<uint32_t>(tweens_.size());
 }
 
 void Tweener::stop(SceneObject& target) {
     const uint64_t id = target.id();
-    for (Tween& t : tweens_)
-        if (t.object_id == id) t.live = false;
+    if (detail::RunningIndex::Slots* found = running_->find(id)) {
+        const detail::RunningIndex::Slots slots = *found;  // ending the last one drops the object's slots
+        for (uint32_t s : slots)
+            if (s) {
+                end(tweens_[s - 1]);
+                tweens_[s - 1].object.reset();
+            }
+    }
 }
 
 size_t Tweener::running() const {
@@ -378,7 +415,7 @@ void Tweener::tween_phase() {
             continue;
         }
         if (t.object.expired() || t.raw->destroyed()) {
-            t.live = false;
+            end(t);
             removed = true;
             continue;
         }
@@ -390,11 +427,11 @@ void Tweener::tween_phase() {
         if (t.req.loop == LoopType::none) {
             if (t.elapsed >= t.duration) {
                 apply(t, obj, t.end);
-                t.live = false;
+                end(t);
                 removed = true;
-                if (!t.req.on_complete.empty()) {
-                    Ref<SceneObject> to = t.req.has(kTarget) ? t.req.target : Ref<SceneObject>(t.object.lock());
-                    messages_.push_back({std::move(to), std::move(t.req.on_complete)});
+                if (!t.req.on_complete().empty()) {
+                    Ref<SceneObject> to = t.req.has(kTarget) ? t.req.target() : Ref<SceneObject>(t.object.lock());
+                    messages_.push_back({std::move(to), std::move(t.req.completion->method)});
                 }
                 continue;
             }
@@ -427,7 +464,10 @@ void Tweener::tween_phase() {
         }
         apply(t, obj, v);
     }
-    if (removed) std::erase_if(tweens_, [](const Tween& t) { return !t.live; });
+    if (removed) {
+        std::erase_if(tweens_, [](const Tween& t) { return !t.live; });
+        for (size_t i = 0; i < tweens_.size(); ++i) *tweens_[i].slot = static_cast<uint32_t>(i + 1);
+    }
 
     // Messages go out after every tween has stepped; they may request or stop tweens freely.
     std::swap(messages_, sending_);

@@ -20,6 +20,9 @@
 
 namespace engine {
 
+class BroadPhase;
+class ObjectIndex;
+
 // ---- log ----
 
 // Output kinds: "log" (game debug text), "warning", "error" (the guard), "scene",
@@ -163,6 +166,7 @@ public:
     // The same for a callback of a component; the error line names class, callback and object.
     template <class F>
     bool guard_call(const Component& c, std::string_view callback, F&& f) {
+        ++calls_into_game_;
         try {
             f();
             return true;
@@ -233,6 +237,7 @@ public:
     void on_component_added(Component& c);
     void on_active_changed(SceneObject& obj);
     void on_reparented(SceneObject& obj, SceneObject* old_parent);
+    void on_renamed(SceneObject& obj, const std::string& old_name);
     uint64_t next_object_id() { return ++object_ids_; }
     // Keeps a removed component's memory until the frame ends (it may still be running).
     void retire(std::shared_ptr<Component> c);
@@ -271,6 +276,7 @@ private:
     bool load_scene_file(const std::string& name);
     void run_starts();
     void run_contacts();
+    void collect_boxes();  // the boxes of the enabled colliders on active objects, for contacts and presses
     void run_input();
     void run_updates();
     void run_delayed_calls();
@@ -317,6 +323,11 @@ private:
     std::vector<DelayedCall> calls_;  // min-heap on (due, seq)
     std::vector<RoutineSlot> routines_;
     std::vector<Contact> contacts_;  // overlaps seen in the last contact phase, sorted
+    std::unique_ptr<ObjectIndex> index_;       // objects of the scene and the kept-alive roots, by name
+    std::unique_ptr<BroadPhase> broad_phase_;  // the boxes of the last contact phase, sorted for queries
+    // Bumped by every call into game code: the contact phase's boxes still stand while it has not moved.
+    uint64_t calls_into_game_ = 0;
+    uint64_t boxes_built_at_ = ~uint64_t{0};
 
     Vec2 screen_;
     Vec2 pointer_{};

@@ -35,7 +35,7 @@ public:
     Ref<SceneObject> self() { return Ref<SceneObject>(shared_from_this()); }
 
     const std::string& name() const { return name_; }
-    void set_name(std::string n) { name_ = std::move(n); }
+    void set_name(std::string n);
     const std::string& tag() const { return tag_; }
     void set_tag(std::string t) { tag_ = std::move(t); }
     bool compare_tag(std::string_view t) const { return tag_ == t; }
@@ -92,14 +92,21 @@ public:
 private:
     friend class Engine;
     friend class SceneBuilder;
+    friend class ObjectIndex;
     Component* find_component(const std::type_info& t) const;
 
     Engine* engine_;
     std::string name_;
     std::string tag_;
     bool active_ = true;
-    bool kept_alive_ = false;
+    bool kept_alive_ = false;  // a root of the kept-alive list
     uint64_t id_;
+    // Kept by the engine's object index while the object is in the scene or kept alive.
+    bool indexed_ = false;
+    uint8_t index_holds_ = 0;
+    uint32_t index_name_slot_ = 0;
+    uint32_t index_holder_slot_[3] = {0, 0, 0};
+    uint64_t index_order_ = 0;
     SceneObject* parent_ = nullptr;
     std::vector<std::shared_ptr<SceneObject>> children_;
     std::vector<std::shared_ptr<Component>> components_;

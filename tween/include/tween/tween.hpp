@@ -66,11 +66,16 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "engine/engine.hpp"
 
 namespace tween {
+
+namespace detail {
+class RunningIndex;
+}
 
 enum class EaseType {
     linear, easeInQuad, easeOutQuad, easeInOutQuad, easeInCubic, easeOutCubic, easeInOutCubic,
@@ -81,41 +86,47 @@ enum class EaseType {
 };
 enum class LoopType { none = 0, loop = 1, pingPong = 2 };
 
-// A value of a request: any number (stored as float32), bool, text, Vec3, ease, loop, object.
+// A value of a request: any number (stored as float32), bool, text, Vec3, ease, loop, object. A value reads as
+// the default of any other kind (0, false, "", a zero vector, linear, none, an empty Ref).
 class Value {
 public:
     enum class Kind { number, boolean, text, vector, ease, loop, object };
 
     template <class N>
         requires(std::is_arithmetic_v<N> && !std::is_same_v<N, bool>)
-    Value(N n) : kind_(Kind::number), number_(static_cast<float>(n)) {}
-    Value(bool b) : kind_(Kind::boolean), bool_(b) {}
-    Value(const char* s) : kind_(Kind::text), text_(s ? s : "") {}
-    Value(std::string s) : kind_(Kind::text), text_(std::move(s)) {}
-    Value(std::string_view s) : kind_(Kind::text), text_(s) {}
-    Value(engine::Vec3 v) : kind_(Kind::vector), vector_(v) {}
-    Value(EaseType e) : kind_(Kind::ease), ease_(e) {}
-    Value(LoopType l) : kind_(Kind::loop), loop_(l) {}
-    Value(engine::Ref<engine::SceneObject> o) : kind_(Kind::object), object_(std::move(o)) {}
+    Value(N n) : v_(static_cast<float>(n)) {}
+    Value(bool b) : v_(b) {}
+    Value(const char* s) : v_(std::string(s ? s : "")) {}
+    Value(std::string s) : v_(std::move(s)) {}
+    Value(std::string_view s) : v_(std::string(s)) {}
+    Value(engine::Vec3 v) : v_(v) {}
+    Value(EaseType e) : v_(e) {}
+    Value(LoopType l) : v_(l) {}
+    Value(engine::Ref<engine::SceneObject> o) : v_(std::move(o)) {}
 
-    Kind kind() const { return kind_; }
-    float number() const { return number_; }
-    bool boolean() const { return bool_; }
-    const std::string& text() const { return text_; }
-    engine::Vec3 vector() const { return vector_; }
-    EaseType ease() const { return ease_; }
-    LoopType loop() const { return loop_; }
-    const engine::Ref<engine::SceneObject>& object() const { return object_; }
+    Kind kind() const { return static_cast<Kind>(v_.index()); }
+    float number() const { return get<float>(0.0f); }
+    bool boolean() const { return get<bool>(false); }
+    const std::string& text() const {
+        static const std::string none;
+        return get<std::string>(none);
+    }
+    engine::Vec3 vector() const { return get<engine::Vec3>(engine::Vec3{}); }
+    EaseType ease() const { return get<EaseType>(EaseType::linear); }
+    LoopType loop() const { return get<LoopType>(LoopType::none); }
+    const engine::Ref<engine::SceneObject>& object() const {
+        static const engine::Ref<engine::SceneObject> none;
+        return get<engine::Ref<engine::SceneObject>>(none);
+    }
 
 private:
-    Kind kind_;
-    float number_ = 0;
-    bool bool_ = false;
-    EaseType ease_ = EaseType::linear;
-    LoopType loop_ = LoopType::none;
-    engine::Vec3 vector_{};
-    std::string text_;
-    engine::Ref<engine::SceneObject> object_;
+    template <class T>
+    const T& get(const T& fallback) const {
+        const T* p = std::get_if<T>(&v_);
+        return p ? *p : fallback;
+    }
+    // In the order of Kind.
+    std::variant<float, bool, std::string, engine::Vec3, EaseType, LoopType, engine::Ref<engine::SceneObject>> v_;
 };
 
 struct Arg {
@@ -166,9 +177,11 @@ private:
     };
     void begin(Tween& t, engine::SceneObject& obj);
     void apply(const Tween& t, engine::SceneObject& obj, engine::Vec3 v);
+    void end(Tween& t);  // ends a live tween and frees its place in the running index
 
     engine::Engine& engine_;
     std::vector<Tween> tweens_;
+    std::unique_ptr<detail::RunningIndex> running_;
     std::vector<Message> messages_;
     std::vector<Message> sending_;
 };

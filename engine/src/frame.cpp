@@ -1,0 +1,59 @@
+// The frame loop: collection, starts and updates.
+#include "engine/engine.hpp"
+
+namespace engine {
+
+void Engine::collect_components() {
+    if (components_dirty_) {
+        auto dead = [](const Component* c) { return c->destroyed(); };
+        std::erase_if(components_, dead);
+        std::erase_if(unstarted_, dead);
+        std::erase_if(updaters_, dead);
+        std::erase_if(colliders_, dead);
+        components_dirty_ = false;
+    }
+    // Only now may the memory of destroyed objects and components go.
+    graveyard_.clear();
+    retired_.clear();
+}
+
+void Engine::step() {
+    collect_components();
+    ++frame_;
+    time_ += dt_;
+    switch_scene();        // 1. scene switch and wake-ups
+    run_starts();          // 2. starts, in file order
+    run_contacts();        // 3. trigger contacts that began
+    run_input();           // 4. pointer input, UI clicks and drags
+    run_updates();         // 5. frame updates
+    run_delayed_calls();   // 6. delayed calls that are due
+    run_routines();        // 7. routine steps that are due
+    for (size_t i = 0; i < service_order_.size(); ++i) service_order_[i]->tween_phase();  // 8. tweens
+    for (size_t i = 0; i < service_order_.size(); ++i) service_order_[i]->ads_phase();    // 9. ad events
+}
+
+void Engine::run_starts() {
+    if (unstarted_.empty()) return;
+    size_t n = unstarted_.size();
+    bool any = false;
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = unstarted_[i];
+        if (c->destroyed() || c->started_ || !c->awoken_ || !c->enabled_ || !c->object_->active_in_hierarchy())
+            continue;
+        c->started_ = true;
+        any = true;
+        guard_call(*c, "start", [c] { c->start(); });
+    }
+    if (any) std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
+}
+
+void Engine::run_updates() {
+    size_t n = updaters_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = updaters_[i];
+        if (c->destroyed() || !c->started_ || !c->enabled_ || !c->object_->active_in_hierarchy()) continue;
+        guard_call(*c, "update", [c] { c->update(); });
+    }
+}
+
+}  // namespace engine
