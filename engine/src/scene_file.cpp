@@ -1,7 +1,8 @@
 #include "engine/scene_file.hpp"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+
+#include "engine/regular_file.hpp"
 
 namespace engine {
 
@@ -21,21 +22,62 @@ std::string line_col(const std::string& text, size_t offset) {
     return std::to_string(line) + ":" + std::to_string(col);
 }
 
+// Offset of the first bracket nested deeper than `max`, or npos. Checked before parsing, so that no deep
+// document is ever built (copies and comparisons of a JSON value recurse).
+size_t too_deep_at(const std::string& text, int max) {
+    int depth = 0;
+    bool in_string = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > max) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string::npos;
+}
+
+// The library's document builder, keeping the position of an error: a number that does not fit a double
+// would otherwise come out as an exception without a place.
+struct DomParser : nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
+    using json_sax_dom_parser::json_sax_dom_parser;
+    size_t error_at = 0;
+    std::string error;
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string&, const Exception& ex) {
+        error_at = position;
+        error = ex.what();
+        return false;
+    }
+};
+
 Vec3 read_vec3(const nlohmann::json& j) {
     if (!j.is_array() || j.size() != 3) throw FieldError("expected an array of 3 numbers");
-    for (auto& v : j)
-        if (!v.is_number()) throw FieldError("expected an array of 3 numbers");
-    return {static_cast<float>(j[0].get<double>()), static_cast<float>(j[1].get<double>()),
-            static_cast<float>(j[2].get<double>())};
+    return {detail::number(j[0]), detail::number(j[1]), detail::number(j[2])};
 }
 
 constexpr std::string_view kObjectKeys[] = {"name",       "id",       "tag",    "active", "position", "rotation",
                                             "scale",      "components", "children", "prefab", "overrides"};
+// What a prefab use may set on the prefab's root object.
+constexpr const char* kUseKeys[] = {"name", "tag", "active", "position", "rotation", "scale"};
 
 bool known_object_key(std::string_view k, bool prefab_use) {
     for (std::string_view ok : kObjectKeys)
         if (k == ok) return prefab_use || (ok != "prefab" && ok != "overrides");
     return false;
+}
+
+const nlohmann::json* member(const nlohmann::json& j, const char* key) {
+    auto it = j.find(key);
+    return it == j.end() ? nullptr : &*it;
 }
 
 }  // namespace
@@ -55,20 +97,32 @@ struct SceneBuilder::Scope : LoadContext {
         return outer ? outer->component_by_id(id) : Ref<Component>();
     }
     Template prefab(const std::string& name) override {
-        auto j = builder->load_prefab(name, "prefab \"" + name + "\"");
-        return Template{std::make_shared<const nlohmann::json>(std::move(j)), "prefab " + name};
+        auto where = builder->place(nullptr, "prefab \"" + name + "\"");
+        return Template{builder->load_prefab(name, where), "prefab " + name};
     }
     bool has_id(const std::string& id) const { return objects.count(id) || components.count(id); }
 };
 
 SceneBuilder::SceneBuilder(Engine& engine, std::string source) : engine_(engine), source_(std::move(source)) {}
 
-void SceneBuilder::fail(const std::string& where, const std::string& message) const {
-    throw SceneError(source_ + ": " + where + ": " + message);
+const SceneBuilder::Place* SceneBuilder::place(const Place* up, std::string step) {
+    places_.push_back({up, std::move(step)});
+    return &places_.back();
 }
 
-std::shared_ptr<const nlohmann::json> SceneBuilder::parse_file(const std::filesystem::path& file,
-                                                             const std::string& where) {
+std::string SceneBuilder::spell(const Place* p) const {
+    std::vector<const std::string*> steps;
+    for (; p; p = p->up) steps.push_back(&p->step);
+    std::string out;
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) out += **it;
+    return out.empty() ? "/" : out;
+}
+
+void SceneBuilder::fail(const Place* where, const std::string& message) const {
+    throw SceneError(source_ + ": " + spell(where) + ": " + message);
+}
+
+std::shared_ptr<const nlohmann::json> SceneBuilder::parse_file(const std::filesystem::path& file, const Place* where) {
     std::error_code ec;
     auto mtime = std::filesystem::last_write_time(file, ec);
     auto size = ec ? 0 : std::filesystem::file_size(file, ec);
@@ -77,45 +131,50 @@ std::shared_ptr<const nlohmann::json> SceneBuilder::parse_file(const std::filesy
     if (!ec)
         if (auto it = cache.find(key); it != cache.end() && it->second.mtime == mtime && it->second.size == size)
             return it->second.doc;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (where.empty()) throw SceneError(key + ": cannot be read");
-        fail(where, "cannot read " + key);
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
-    std::shared_ptr<const nlohmann::json> doc;
+    std::string text;
     try {
-        doc = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string msg = e.what();
-        if (auto p = msg.find("syntax error"); p != std::string::npos) msg = msg.substr(p);
-        throw SceneError(key + ":" + line_col(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + msg);
+        text = read_regular_file(file);
+    } catch (const FileReadError& e) {
+        if (!where) throw SceneError(e.what());
+        fail(where, e.what());
+    }
+    if (size_t at = too_deep_at(text, kMaxJsonDepth); at != std::string::npos)
+        throw SceneError(key + ":" + line_col(text, at) + ": nested deeper than " + std::to_string(kMaxJsonDepth) +
+                         " arrays and objects");
+    auto doc = std::make_shared<nlohmann::json>();
+    DomParser parser(*doc, false);
+    if (!nlohmann::json::sax_parse(text, &parser)) {
+        std::string msg = parser.error;
+        if (auto p = msg.find("syntax error"); p != std::string::npos)
+            msg = msg.substr(p);
+        else if (auto q = msg.find("] "); q != std::string::npos)
+            msg = msg.substr(q + 2);
+        throw SceneError(key + ":" + line_col(text, parser.error_at > 0 ? parser.error_at - 1 : 0) + ": " + msg);
     }
     if (!ec) cache[key] = {mtime, size, doc};
     return doc;
 }
 
 std::vector<std::shared_ptr<SceneObject>> SceneBuilder::build_scene_file(const std::filesystem::path& file) {
-    auto doc = parse_file(file, "");
+    auto doc = parse_file(file, nullptr);
     return build_scene(*doc);
 }
 
-std::vector<std::shared_ptr<SceneObject>> SceneBuilder::build_scene(const nlohmann::json& doc) {
-    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
-        fail("/", "a scene file is an object with an \"objects\" array");
-    for (auto& [k, _] : doc.items())
-        if (k != "objects" && k != "name") fail("/" + k, "unknown key");
-    auto scope = std::make_shared<Scope>();
-    scope->builder = this;
+// Runs one build with the engine in building mode. Any failure drops what was built and comes out as a
+// SceneError that names the file and the place.
+std::vector<std::shared_ptr<SceneObject>> SceneBuilder::build(
+    const std::function<void(std::vector<std::shared_ptr<SceneObject>>&)>& f) {
     std::vector<std::shared_ptr<SceneObject>> roots;
     engine_.set_building(true);
     try {
-        const auto& objs = doc["objects"];
-        for (size_t i = 0; i < objs.size(); ++i)
-            roots.push_back(build_object(objs[i], "/objects/" + std::to_string(i), scope, nullptr));
-        apply_fields();
+        try {
+            f(roots);
+            apply_fields();
+        } catch (const SceneError&) {
+            throw;
+        } catch (const std::exception& e) {
+            fail(current_, e.what());
+        }
     } catch (...) {
         engine_.set_building(false);
         drop_built();
@@ -125,8 +184,25 @@ std::vector<std::shared_ptr<SceneObject>> SceneBuilder::build_scene(const nlohma
     return roots;
 }
 
+std::vector<std::shared_ptr<SceneObject>> SceneBuilder::build_scene(const nlohmann::json& doc) {
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+        fail(nullptr, "a scene file is an object with an \"objects\" array");
+    for (auto& [k, _] : doc.items())
+        if (k != "objects" && k != "name") fail(place(nullptr, "/" + k), "unknown key");
+    auto scope = std::make_shared<Scope>();
+    scope->builder = this;
+    return build([&](std::vector<std::shared_ptr<SceneObject>>& roots) {
+        const auto& objs = doc["objects"];
+        const Place* top = place(nullptr, "/objects");
+        for (size_t i = 0; i < objs.size(); ++i)
+            roots.push_back(build_object(objs[i], place(top, "/" + std::to_string(i)), scope, nullptr, 1));
+    });
+}
+
 void SceneBuilder::drop_built() {
-    for (auto& o : built_) engine_.destroy_detached(*o);
+    // Children go with their roots.
+    for (auto& o : built_)
+        if (!o->parent_ptr()) engine_.destroy_detached(*o);
     built_.clear();
     pending_.clear();
 }
@@ -134,81 +210,88 @@ void SceneBuilder::drop_built() {
 std::vector<std::shared_ptr<SceneObject>> SceneBuilder::build_template(const nlohmann::json& object) {
     auto scope = std::make_shared<Scope>();
     scope->builder = this;
-    std::vector<std::shared_ptr<SceneObject>> roots;
-    engine_.set_building(true);
     try {
-        roots.push_back(build_object(object, "/", scope, nullptr));
-        apply_fields();
+        return build([&](std::vector<std::shared_ptr<SceneObject>>& roots) {
+            roots.push_back(build_object(object, nullptr, scope, nullptr, 1));
+        });
     } catch (const SceneError& e) {
-        engine_.set_building(false);
-        drop_built();
         throw Missing(std::string("template cannot be created: ") + e.what());
     }
-    engine_.set_building(false);
-    return roots;
 }
 
-nlohmann::json SceneBuilder::load_prefab(const std::string& name, const std::string& where) {
+std::shared_ptr<const nlohmann::json> SceneBuilder::load_prefab(const std::string& name, const Place* where) {
     if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
         name.find("..") != std::string::npos)
         fail(where, "bad prefab name \"" + name + "\"");
+    if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second;
     auto path = engine_.config().scene_dir / "prefabs" / (name + ".json");
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) fail(where, "no prefab \"" + name + "\" (" + path.string() + ")");
     auto doc = parse_file(path, where);
     if (!doc->is_object()) fail(where, "prefab " + path.string() + " is not an object");
-    return *doc;
+    prefabs_[name] = doc;
+    return doc;
 }
 
-std::shared_ptr<SceneObject> SceneBuilder::build_object(const nlohmann::json& j0, const std::string& where,
-                                                        const std::shared_ptr<Scope>& scope, SceneObject* parent) {
-    if (!j0.is_object()) fail(where, "an object must be a JSON object");
-    const nlohmann::json& j = j0;
+std::shared_ptr<SceneObject> SceneBuilder::build_object(const nlohmann::json& j, const Place* where,
+                                                        const std::shared_ptr<Scope>& scope, SceneObject* parent,
+                                                        int depth) {
+    current_ = where;
+    if (depth > kMaxDepth) fail(where, "objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    if (built_.size() >= kMaxObjects)
+        fail(where, "more than " + std::to_string(kMaxObjects) + " objects in one scene");
+    if (!j.is_object()) fail(where, "an object must be a JSON object");
+
+    // A prefab use (possibly of a prefab whose root is itself a use): the prefab's description, with the
+    // keys and component fields of the uses on top, the outermost use winning. Nothing is copied.
+    std::vector<const nlohmann::json*> uses;
+    const nlohmann::json* desc = &j;
     std::shared_ptr<Scope> inner = scope;
-    if (j.contains("prefab")) {
-        if (!j["prefab"].is_string()) fail(where + "/prefab", "expected a prefab name");
-        if (++prefab_depth_ > 8) fail(where, "prefabs nested too deep");
-        nlohmann::json base = load_prefab(j["prefab"].get<std::string>(), where + "/prefab");
-        for (const char* k : {"name", "tag", "active", "position", "rotation", "scale"})
-            if (j.contains(k)) base[k] = j[k];
-        if (j.contains("overrides")) {
-            const auto& ov = j["overrides"];
-            if (!ov.is_object()) fail(where + "/overrides", "expected an object of component types");
-            for (auto& [type, fields] : ov.items()) {
-                if (!fields.is_object()) fail(where + "/overrides/" + type, "expected an object of fields");
-                bool found = false;
-                if (base.contains("components"))
-                    for (auto& c : base["components"])
-                        if (c.is_object() && c.value("type", "") == type) {
-                            for (auto& [f, v] : fields.items()) c[f] = v;
-                            found = true;
-                            break;
-                        }
-                if (!found) fail(where + "/overrides/" + type, "the prefab has no component " + type);
-            }
+    while (desc->contains("prefab")) {
+        const nlohmann::json& use = *desc;
+        if (!use["prefab"].is_string()) fail(place(where, "/prefab"), "expected a prefab name");
+        for (auto& [k, _] : use.items())
+            if (!known_object_key(k, true)) fail(place(where, "/" + k), "unknown key");
+        if (auto* ov = member(use, "overrides")) {
+            if (!ov->is_object()) fail(place(where, "/overrides"), "expected an object of component types");
+            for (auto& [type, fields] : ov->items())
+                if (!fields.is_object()) fail(place(where, "/overrides/" + type), "expected an object of fields");
         }
-        for (auto& [k, _] : j.items())
-            if (!known_object_key(k, true)) fail(where + "/" + k, "unknown key");
-        std::string outer_id = j.value("id", "");
+        if (uses.empty() && use.contains("id") && !use["id"].is_string()) fail(place(where, "/id"), "expected a text");
+        if (++prefab_nesting_ > kMaxPrefabNesting) fail(where, "prefabs nested too deep");
+        std::string name = use["prefab"].get<std::string>();
+        auto doc = load_prefab(name, place(where, "/prefab"));
+        uses.push_back(&use);
+        desc = doc.get();
+        where = place(where, " (prefab " + name + ")");
+    }
+    struct Unnest {
+        int& n;
+        int by;
+        ~Unnest() { n -= by; }
+    } unnest{prefab_nesting_, static_cast<int>(uses.size())};
+    if (!uses.empty()) {
         // Ids inside a prefab are its own; the use site's id names the prefab's root.
         inner = std::make_shared<Scope>();
         inner->builder = this;
         inner->outer = scope;
-        base.erase("id");
-        merged_.push_back(std::move(base));
-        auto obj = build_object(merged_.back(), where + " (prefab " + j["prefab"].get<std::string>() + ")", inner, parent);
-        if (!outer_id.empty()) {
-            if (scope->has_id(outer_id)) fail(where + "/id", "duplicate id \"" + outer_id + "\"");
-            scope->objects[outer_id] = obj;
-        }
-        --prefab_depth_;
-        return obj;
     }
-    for (auto& [k, _] : j.items())
-        if (!known_object_key(k, false)) fail(where + "/" + k, "unknown key");
-    if (!j.contains("name") || !j["name"].is_string()) fail(where + "/name", "every object needs a name");
-    std::string name = j["name"].get<std::string>();
-    std::string at = where + " (\"" + name + "\")";
+    const nlohmann::json& d = *desc;
+    auto key = [&](const char* k) -> const nlohmann::json* {
+        for (const char* uk : kUseKeys)
+            if (std::string_view(uk) == k)
+                for (auto* u : uses)
+                    if (auto* v = member(*u, k)) return v;
+        return member(d, k);
+    };
+
+    for (auto& [k, _] : d.items())
+        if (!known_object_key(k, false)) fail(place(where, "/" + k), "unknown key");
+    const nlohmann::json* name_j = key("name");
+    if (!name_j || !name_j->is_string()) fail(place(where, "/name"), "every object needs a name");
+    std::string name = name_j->get<std::string>();
+    const Place* at = place(where, " (\"" + name + "\")");
+    current_ = at;
     auto obj = std::make_shared<SceneObject>(engine_, name);
     built_.push_back(obj);
     if (parent) {
@@ -216,64 +299,92 @@ std::shared_ptr<SceneObject> SceneBuilder::build_object(const nlohmann::json& j0
         parent->children_.push_back(obj);
     }
     try {
-        if (j.contains("tag")) {
-            if (!j["tag"].is_string()) fail(at + "/tag", "expected a text");
-            obj->set_tag(j["tag"].get<std::string>());
+        if (auto* tag = key("tag")) {
+            if (!tag->is_string()) fail(place(at, "/tag"), "expected a text");
+            obj->set_tag(tag->get<std::string>());
         }
-        if (j.contains("active")) {
-            if (!j["active"].is_boolean()) fail(at + "/active", "expected true or false");
-            obj->active_ = j["active"].get<bool>();
+        if (auto* active = key("active")) {
+            if (!active->is_boolean()) fail(place(at, "/active"), "expected true or false");
+            obj->active_ = active->get<bool>();
         }
-        if (j.contains("position")) obj->local_pos_ = read_vec3(j["position"]);
-        if (j.contains("rotation")) obj->local_rot_ = read_vec3(j["rotation"]);
-        if (j.contains("scale")) obj->local_scale_ = read_vec3(j["scale"]);
+        if (auto* v = key("position")) obj->local_pos_ = read_vec3(*v);
+        if (auto* v = key("rotation")) obj->local_rot_ = read_vec3(*v);
+        if (auto* v = key("scale")) obj->local_scale_ = read_vec3(*v);
     } catch (const FieldError& e) {
         fail(at, e.what());
     }
-    if (j.contains("id")) {
-        if (!j["id"].is_string()) fail(at + "/id", "expected a text");
-        std::string id = j["id"].get<std::string>();
-        if (scope->has_id(id)) fail(at + "/id", "duplicate id \"" + id + "\"");
-        scope->objects[id] = obj;
+    auto add_id = [&](Scope& s, const std::string& id, const Place* p) {
+        if (s.has_id(id)) fail(p, "duplicate id \"" + id + "\"");
+    };
+    if (!uses.empty()) {
+        if (auto* id = member(*uses.front(), "id")) {
+            add_id(*scope, id->get<std::string>(), place(at, "/id"));
+            scope->objects[id->get<std::string>()] = obj;
+        }
+    } else if (auto* id = member(d, "id")) {
+        if (!id->is_string()) fail(place(at, "/id"), "expected a text");
+        add_id(*scope, id->get<std::string>(), place(at, "/id"));
+        scope->objects[id->get<std::string>()] = obj;
     }
-    if (j.contains("components")) {
-        const auto& comps = j["components"];
-        if (!comps.is_array()) fail(at + "/components", "expected an array");
-        for (size_t i = 0; i < comps.size(); ++i) {
-            const auto& cj = comps[i];
-            std::string cw = at + "/components/" + std::to_string(i);
-            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
-                fail(cw, "a component needs a \"type\"");
-            std::string type = cj["type"].get<std::string>();
-            const ClassInfo* info = engine_.registry().by_name(type);
-            if (!info) fail(cw + "/type", "unknown component type \"" + type + "\"");
-            cw += " (" + type + ")";
-            auto comp = info->make();
-            comp->class_ = info;
-            obj->add_component(comp);
-            for (auto& [k, v] : cj.items()) {
-                if (k == "type") continue;
-                if (k == "id") {
-                    if (!v.is_string()) fail(cw + "/id", "expected a text");
-                    std::string id = v.get<std::string>();
-                    if (scope->has_id(id)) fail(cw + "/id", "duplicate id \"" + id + "\"");
-                    scope->components[id] = comp;
-                    continue;
-                }
-                if (k == "enabled") {
-                    if (!v.is_boolean()) fail(cw + "/enabled", "expected true or false");
-                    comp->enabled_ = v.get<bool>();
-                    continue;
-                }
-                if (!info->field(k)) fail(cw + "/" + k, "unknown field \"" + k + "\" of " + type);
-                pending_.push_back({comp, k, &v, scope, cw + "/" + k});
+
+    const nlohmann::json* comps = member(d, "components");
+    if (comps && !comps->is_array()) fail(place(at, "/components"), "expected an array");
+    // Every override names a component type of the prefab; the first component of that type takes it.
+    for (auto* u : uses)
+        if (auto* ov = member(*u, "overrides"))
+            for (auto& [type, _] : ov->items()) {
+                bool found = false;
+                if (comps)
+                    for (auto& c : *comps) found = found || (c.is_object() && c.contains("type") && c["type"] == type);
+                if (!found) fail(place(at, "/overrides/" + type), "the prefab has no component " + type);
             }
+    std::vector<std::string> overridden;
+    for (size_t i = 0; comps && i < comps->size(); ++i) {
+        const auto& cj = (*comps)[i];
+        const Place* cw = place(at, "/components/" + std::to_string(i));
+        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+            fail(cw, "a component needs a \"type\"");
+        std::string type = cj["type"].get<std::string>();
+        const ClassInfo* info = engine_.registry().by_name(type);
+        if (!info) fail(place(cw, "/type"), "unknown component type \"" + type + "\"");
+        cw = place(cw, " (" + type + ")");
+        auto comp = info->make();
+        comp->class_ = info;
+        obj->add_component(comp);
+        // Its fields in key order, the uses' overrides on top (the outermost last, so it wins).
+        std::map<std::string, const nlohmann::json*> fields;
+        for (auto& [k, v] : cj.items())
+            if (k != "type") fields[k] = &v;
+        if (std::find(overridden.begin(), overridden.end(), type) == overridden.end()) {
+            overridden.push_back(type);
+            for (auto u = uses.rbegin(); u != uses.rend(); ++u)
+                if (auto* ov = member(**u, "overrides"))
+                    if (auto* fs = member(*ov, type.c_str()))
+                        for (auto& [k, v] : fs->items())
+                            if (k != "type") fields[k] = &v;
+        }
+        for (auto& [k, v] : fields) {
+            const Place* fw = place(cw, "/" + k);
+            if (k == "id") {
+                if (!v->is_string()) fail(fw, "expected a text");
+                add_id(*inner, v->get<std::string>(), fw);
+                inner->components[v->get<std::string>()] = comp;
+                continue;
+            }
+            if (k == "enabled") {
+                if (!v->is_boolean()) fail(fw, "expected true or false");
+                comp->enabled_ = v->get<bool>();
+                continue;
+            }
+            if (!info->field(k)) fail(fw, "unknown field \"" + k + "\" of " + type);
+            pending_.push_back({comp, k, v, inner, fw});
         }
     }
-    if (j.contains("children")) {
-        const auto& ch = j["children"];
-        if (!ch.is_array()) fail(at + "/children", "expected an array");
-        for (size_t i = 0; i < ch.size(); ++i) build_object(ch[i], at + "/children/" + std::to_string(i), scope, obj.get());
+    if (auto* ch = member(d, "children")) {
+        if (!ch->is_array()) fail(place(at, "/children"), "expected an array");
+        const Place* cp = place(at, "/children");
+        for (size_t i = 0; i < ch->size(); ++i)
+            build_object((*ch)[i], place(cp, "/" + std::to_string(i)), inner, obj.get(), depth + 1);
     }
     return obj;
 }
@@ -281,17 +392,14 @@ std::shared_ptr<SceneObject> SceneBuilder::build_object(const nlohmann::json& j0
 // Fields are set once every object exists, so references may point forward.
 void SceneBuilder::apply_fields() {
     for (auto& p : pending_) {
+        current_ = p.where;
         const FieldInfo* f = p.component->class_info()->field(p.field);
         try {
             f->set(*p.component, *p.value, *p.scope);
-        } catch (const FieldError& e) {
-            fail(p.where, e.what());
-        } catch (const Missing& e) {
-            fail(p.where, e.what());
         } catch (const SceneError& e) {
             // A prefab named by a field: its own message already names the file.
-            throw SceneError(source_ + ": " + p.where + ": " + e.what());
-        } catch (const nlohmann::json::exception& e) {
+            throw SceneError(source_ + ": " + spell(p.where) + ": " + e.what());
+        } catch (const std::exception& e) {
             fail(p.where, e.what());
         }
     }

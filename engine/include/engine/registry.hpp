@@ -7,13 +7,17 @@
 //        .method("moveforward", &sceneTwo::moveforward);
 //   }
 //   registry.add<sceneTwo>("sceneTwo");
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/components.hpp"
@@ -80,9 +84,23 @@ inline std::string json_type(const nlohmann::json& j) { return j.type_name(); }
 [[noreturn]] inline void bad(const char* want, const nlohmann::json& j) {
     throw FieldError(std::string("expected ") + want + ", got " + json_type(j));
 }
+// Every number of a scene file goes through these two: a value that does not fit its field is refused.
 inline float number(const nlohmann::json& j) {
     if (!j.is_number()) bad("a number", j);
-    return static_cast<float>(j.get<double>());
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+        throw FieldError("number " + j.dump() + " does not fit a 32-bit float");
+    return static_cast<float>(d);
+}
+template <class I>
+I integer(const nlohmann::json& j) {
+    if (!j.is_number_integer()) bad("an integer", j);
+    if (j.is_number_unsigned()) {
+        if (auto u = j.get<std::uint64_t>(); std::in_range<I>(u)) return static_cast<I>(u);
+    } else if (auto v = j.get<std::int64_t>(); std::in_range<I>(v)) {
+        return static_cast<I>(v);
+    }
+    throw FieldError("integer " + j.dump() + " does not fit its field");
 }
 }  // namespace detail
 
@@ -96,8 +114,7 @@ struct FieldTraits<bool> {
 template <>
 struct FieldTraits<int> {
     static int read(const nlohmann::json& j, LoadContext&) {
-        if (!j.is_number_integer()) detail::bad("an integer", j);
-        return j.get<int>();
+        return detail::integer<int>(j);
     }
 };
 template <>
