@@ -5,7 +5,7 @@
 // does not load, and on a frame that does not end; a crash or a sanitizer report ends the process. The
 // game's own error lines (missing objects, a scene not found) do not fail it.
 //
-// BUILDSITE_MONKEY_FRAMES sets the frames per scene (default 3000), BUILDSITE_MONKEY_SEED the seed
+// BUILDSITE_MONKEY_FRAMES sets the frames per scene (default 200000), BUILDSITE_MONKEY_SEED the seed
 // (default 1), BUILDSITE_MONKEY_HANG_SECONDS how long one frame may take (default 60).
 #include <gtest/gtest.h>
 
@@ -274,7 +274,7 @@ private:
 class MonkeyPlay : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(MonkeyPlay, RandomInputNeverFaults) {
-    long frames = env_number("BUILDSITE_MONKEY_FRAMES", 3000);
+    long frames = env_number("BUILDSITE_MONKEY_FRAMES", 200000);
     auto seed = static_cast<uint32_t>(env_number("BUILDSITE_MONKEY_SEED", 1));
     Monkey m(GetParam(), seed, frames);
     std::string failure = m.play();
