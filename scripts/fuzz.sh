@@ -27,7 +27,6 @@ dict scene scenes >"$out/scene.dict"
 cp "$out/scene.dict" "$out/prefab.dict"
 dict script scenarios >"$out/script.dict"
 
-rm -rf "$out/findings"
 mkdir -p "$out/findings"
 status=0
 for target in scene prefab script; do
