@@ -1,15 +1,19 @@
 #include "app/runner.hpp"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <iostream>
 #include <optional>
 #include <sstream>
 
 #include "adlib/simulation.hpp"
 #include "engine/engine.hpp"
+#include "engine/regular_file.hpp"
 #include "game/game.hpp"
 
 namespace app {
@@ -95,18 +99,30 @@ std::vector<std::string> tokenize(const std::string& text, int line) {
     return out;
 }
 
-bool parse_int(const std::string& s, long& v) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    v = std::strtol(s.c_str(), &end, 10);
-    return *end == '\0';
-}
+// How long one command or option may play, and what a game counter may be set to: enough for any real
+// script, and far from where a count or the game's own increments would overflow.
+constexpr long kMaxFrames = 100'000'000;
+constexpr double kMaxSeconds = 1'000'000;
+constexpr long kMaxCounter = 1'000'000;
 
-bool parse_double(const std::string& s, double& v) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    v = std::strtod(s.c_str(), &end);
-    return *end == '\0' && std::isfinite(v);
+// Every number of a script or an option goes through here: the whole text is a number within [lo, hi].
+template <class T>
+bool parse_number(std::string_view s, T lo, T hi, T& v) {
+    if (s.empty() || s.front() == '+') return false;
+    T out{};
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    if (ec != std::errc() || end != s.data() + s.size()) return false;
+    if constexpr (std::is_floating_point_v<T>)
+        if (!std::isfinite(out)) return false;
+    if (out < lo || out > hi) return false;
+    v = out;
+    return true;
+}
+bool parse_int(const std::string& s, long& v) { return parse_number<long>(s, 0, kMaxFrames, v); }
+bool parse_seconds(const std::string& s, double& v) { return parse_number<double>(s, 0, kMaxSeconds, v); }
+bool parse_pixel(const std::string& s, double& v) {
+    constexpr double big = std::numeric_limits<float>::max();
+    return parse_number<double>(s, -big, big, v);
 }
 
 const game::StateField* state_field(std::string name) {
@@ -128,23 +144,28 @@ void validate(const Command& c) {
     long n;
     double d;
     const std::string& k = c.name;
+    const std::string frames_range = " from 0 to " + std::to_string(kMaxFrames);
+    const std::string seconds_range = " from 0 to " + engine::format_value(kMaxSeconds);
     if (k == "frames") {
         nargs(1, 1);
-        if (!parse_int(c.args[0], n) || n < 0) bad("frames needs a count");
+        if (!parse_int(c.args[0], n)) bad("frames needs a count" + frames_range);
     } else if (k == "wait") {
         nargs(1, 1);
-        if (!parse_double(c.args[0], d) || d < 0) bad("wait needs seconds");
+        if (!parse_seconds(c.args[0], d)) bad("wait needs seconds" + seconds_range);
     } else if (k == "until-scene") {
         nargs(1, 2);
-        if (c.args.size() == 2 && (!parse_double(c.args[1], d) || d < 0)) bad("until-scene needs seconds as MAX");
+        if (c.args[0].empty()) bad("until-scene needs a scene name");
+        if (c.args.size() == 2 && !parse_seconds(c.args[1], d)) bad("until-scene needs seconds as MAX" + seconds_range);
     } else if (k == "load" || k == "click" || k == "print") {
         nargs(1, 1);
+        if (k == "load" && c.args[0].empty()) bad("load needs a scene name");
     } else if (k == "drag") {
         nargs(2, 3);
-        if (c.args.size() == 3 && (!parse_int(c.args[2], n) || n < 1)) bad("drag needs a frame count of 1 or more");
+        if (c.args.size() == 3 && (!parse_int(c.args[2], n) || n < 1))
+            bad("drag needs a frame count from 1 to " + std::to_string(kMaxFrames));
     } else if (k == "press" || k == "move") {
         nargs(2, 2);
-        if (!parse_double(c.args[0], d) || !parse_double(c.args[1], d)) bad(k + " needs X and Y in pixels");
+        if (!parse_pixel(c.args[0], d) || !parse_pixel(c.args[1], d)) bad(k + " needs X and Y in pixels");
     } else if (k == "release" || k == "state") {
         nargs(0, 0);
     } else if (k == "call") {
@@ -152,6 +173,13 @@ void validate(const Command& c) {
     } else if (k == "set") {
         nargs(2, 2);
         if (!state_field(c.args[0])) bad("no game state field \"" + c.args[0] + "\"");
+        // A whole number goes to a counter: the game adds to its counters, so huge values are refused.
+        const std::string& v = c.args[1];
+        bool whole = v.find_first_not_of("0123456789", !v.empty() && v[0] == '-' ? 1 : 0) == std::string::npos &&
+                     v != "-" && !v.empty();
+        long long counter;
+        if (whole && !parse_number<long long>(v, -kMaxCounter, kMaxCounter, counter))
+            bad("set takes a whole number from " + std::to_string(-kMaxCounter) + " to " + std::to_string(kMaxCounter));
     } else if (k == "network") {
         nargs(1, 1);
         if (c.args[0] != "on" && c.args[0] != "off") bad("network takes on or off");
@@ -165,12 +193,18 @@ void validate(const Command& c) {
     }
 }
 
-std::vector<Command> parse_script(std::istream& in) {
+// Lines end at LF, CR LF or a lone CR.
+std::vector<Command> parse_script(const std::string& all) {
     std::vector<Command> out;
-    std::string text;
     int line = 0;
-    while (std::getline(in, text)) {
+    for (size_t at = 0; at < all.size();) {
+        size_t end = all.find_first_of("\r\n", at);
+        if (end == std::string::npos) end = all.size();
+        std::string text = all.substr(at, end - at);
+        at = end + (all.compare(end, 2, "\r\n") == 0 ? 2 : 1);
         ++line;
+        if (text.find('\0') != std::string::npos)
+            throw ScriptError{"line " + std::to_string(line) + ": a NUL byte in the line"};
         auto toks = tokenize(text, line);
         if (toks.empty()) continue;
         Command c{line, toks[0], {toks.begin() + 1, toks.end()}};
@@ -197,14 +231,16 @@ public:
     }
 
     int run(const std::vector<Command>& script) {
+        await(script, 0);
         engine_.load_scene(opt_.scene);
         if (int rc = step(1)) return rc;
         if (engine_.scene_name() != opt_.scene) {
             fail("the launch scene \"" + opt_.scene + "\" did not load");
             return 2;
         }
-        for (const Command& c : script) {
-            if (int rc = exec(c)) return rc;
+        for (size_t i = 0; i < script.size(); ++i) {
+            if (int rc = exec(script[i])) return rc;
+            if (script[i].name == "expect") await(script, i + 1);
         }
         double extra = opt_.seconds >= 0 ? opt_.seconds : (opt_.script.empty() ? 10.0 : 0.0);
         return advance_seconds(extra);
@@ -221,7 +257,14 @@ private:
 
     void on_line(std::string_view kind, std::string_view text) {
         out_ << engine_.frame() << '\t' << kind << '\t' << text << '\n';
-        if (kind == "log") logs_.emplace_back(text);
+        if (kind == "log" && awaited_ && text == *awaited_) awaited_seen_ = true;
+    }
+    // Only the text of the next expect is looked for, so nothing of the log is kept however long the play.
+    void await(const std::vector<Command>& script, size_t from) {
+        awaited_ = nullptr;
+        awaited_seen_ = false;
+        for (size_t i = from; i < script.size() && !awaited_; ++i)
+            if (script[i].name == "expect") awaited_ = &script[i].args[0];
     }
     void emit(std::string_view kind, const std::string& text) { engine_.log().emit(kind, text); }
     void fail(const std::string& text) { emit("fail", text); }
@@ -262,12 +305,12 @@ private:
             return step(n);
         }
         if (k == "wait") {
-            parse_double(a[0], d);
+            parse_seconds(a[0], d);
             return advance_seconds(d);
         }
         if (k == "until-scene") {
             double max = 60;
-            if (a.size() == 2) parse_double(a[1], max);
+            if (a.size() == 2) parse_seconds(a[1], max);
             double elapsed = 0;
             while (!(engine_.scene_name() == a[0] && !engine_.scene_load_pending())) {
                 if (elapsed + 1e-9 >= max) {
@@ -285,14 +328,38 @@ private:
             return 0;
         }
         if (k == "click") {
-            auto o = need(c, a[0]);
-            if (!o) return 1;
+            auto o = engine_.find_any(a[0]);
+            if (!o) {
+                fail("line " + std::to_string(c.line) + ": click: no active object \"" + a[0] + "\"");
+                return 1;
+            }
             auto b = o->get<engine::Button>();
             if (!b) {
                 fail("line " + std::to_string(c.line) + ": click: \"" + a[0] + "\" has no button");
                 return 1;
             }
-            engine_.ui_click(o);
+            // A finger's press and release at the centre of the button's rectangle, through the UI hit test.
+            engine::Vec3 centre = o->position();
+            engine::Vec2 px{centre.x, centre.y};
+            std::string why;
+            if (!o->active_in_hierarchy())
+                why = "is inactive";
+            else if (!b->enabled())
+                why = "has its button disabled";
+            else if (!b->interactable)
+                why = "is not interactable";
+            else if (!engine_.current_event_system())
+                why = "cannot be clicked without an event system";
+            else if (auto top = engine_.ui_target(px); !top)
+                why = "has no raycast target under its centre";
+            else if (top.get() != o.get())
+                why = "is covered by \"" + top->name() + "\"";
+            if (!why.empty()) {
+                emit("warning", "line " + std::to_string(c.line) + ": click: \"" + a[0] + "\" " + why + ", not clicked");
+                return step(1);
+            }
+            engine_.pointer_press(px);
+            engine_.pointer_release();
             return step(1);
         }
         if (k == "drag") {
@@ -321,8 +388,8 @@ private:
         }
         if (k == "press" || k == "move") {
             double x = 0, y = 0;
-            parse_double(a[0], x);
-            parse_double(a[1], y);
+            parse_pixel(a[0], x);
+            parse_pixel(a[1], y);
             engine::Vec2 p{static_cast<float>(x), static_cast<float>(y)};
             if (k == "press")
                 engine_.pointer_press(p);
@@ -381,10 +448,7 @@ private:
             return 0;
         }
         if (k == "expect") {
-            bool seen = false;
-            for (auto& l : logs_) seen = seen || l == a[0];
-            logs_.clear();
-            if (!seen) {
+            if (!awaited_seen_) {
                 fail("line " + std::to_string(c.line) + ": expected log line \"" + a[0] + "\"");
                 return 1;
             }
@@ -417,7 +481,8 @@ private:
     const RunOptions& opt_;
     std::ostream& out_;
     engine::Engine engine_;
-    std::vector<std::string> logs_;
+    const std::string* awaited_ = nullptr;  // the text of the next expect
+    bool awaited_seen_ = false;             // a log line equal to it came since the last expect
 };
 
 }  // namespace
@@ -425,13 +490,15 @@ private:
 int run(const RunOptions& opt, std::ostream& out, std::ostream& err) {
     std::vector<Command> script;
     if (!opt.script.empty()) {
-        std::ifstream in(opt.script);
-        if (!in) {
-            err << "buildsite: cannot read script " << opt.script << "\n";
+        std::string text;
+        try {
+            text = engine::read_regular_file(opt.script);
+        } catch (const engine::FileReadError& e) {
+            err << "buildsite: cannot read script " << e.what() << "\n";
             return 2;
         }
         try {
-            script = parse_script(in);
+            script = parse_script(text);
         } catch (const ScriptError& e) {
             err << "buildsite: " << opt.script << ": " << e.message << "\n";
             return 2;
@@ -470,7 +537,7 @@ int main(int argc, char** argv) {
         } else if (a == "--scene" || a == "--script" || a == "--scenes" || a == "--fps" || a == "--seed" ||
                    a == "--seconds") {
             auto v = value();
-            if (!v) {
+            if (!v || v->empty()) {
                 std::cerr << "buildsite: " << a << " needs a value\n" << kUsage;
                 return 2;
             }
@@ -478,22 +545,23 @@ int main(int argc, char** argv) {
             if (a == "--script") opt.script = *v;
             if (a == "--scenes") opt.scene_dir = *v;
             if (a == "--fps") {
-                if (!parse_int(*v, n) || n < 1 || n > 1000) {
+                if (!parse_number<long>(*v, 1, 1000, n)) {
                     std::cerr << "buildsite: --fps needs a whole number from 1 to 1000\n";
                     return 2;
                 }
                 opt.fps = static_cast<int>(n);
             }
             if (a == "--seed") {
-                if (!parse_int(*v, n) || n < 0) {
-                    std::cerr << "buildsite: --seed needs a whole number\n";
+                unsigned long long seed;
+                if (!parse_number<unsigned long long>(*v, 0, UINT32_MAX, seed)) {
+                    std::cerr << "buildsite: --seed needs a whole number from 0 to " << UINT32_MAX << "\n";
                     return 2;
                 }
-                opt.seed = static_cast<unsigned>(n);
+                opt.seed = static_cast<unsigned>(seed);
             }
             if (a == "--seconds") {
-                if (!parse_double(*v, d) || d < 0) {
-                    std::cerr << "buildsite: --seconds needs a number of seconds\n";
+                if (!parse_seconds(*v, d)) {
+                    std::cerr << "buildsite: --seconds needs a number of seconds from 0 to " << engine::format_value(kMaxSeconds) << "\n";
                     return 2;
                 }
                 opt.seconds = d;

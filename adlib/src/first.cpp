@@ -62,9 +62,11 @@ void BannerView::hide() {
 
 void FullScreenAd::start_load(const AdRequest& request) {
     request_ = request;
+    loading_ = true;
     std::string msg;
     bool fills = sim_.load_fills(Source::First, &msg);
     later(sim_.latency(), [this, fills, msg] {
+        loading_ = false;
         if (fills) {
             loaded_ = true;
             on_loaded.raise(sim_.engine(), *this, {});
@@ -107,8 +109,9 @@ engine::Ref<RewardBasedVideoAd> RewardBasedVideoAd::instance(engine::Engine& e) 
 }
 
 void RewardBasedVideoAd::load(const AdRequest& request, const std::string& unit_id) {
-    unit_id_ = unit_id;
     ++loads_;
+    if (is_loading()) return;
+    unit_id_ = unit_id;
     start_load(request);
 }
 

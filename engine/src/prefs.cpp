@@ -1,9 +1,13 @@
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <fcntl.h>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include "engine/engine.hpp"
+#include "engine/json_text.hpp"
+#include "engine/regular_file.hpp"
 
 namespace engine {
 
@@ -15,50 +19,69 @@ std::filesystem::path default_data_dir() {
 }
 
 Prefs::Prefs(Log& log, std::filesystem::path file) : log_(log), file_(std::move(file)) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file_, ec)) return;
-    std::ifstream in(file_);
     try {
-        auto j = nlohmann::json::parse(in);
+        auto j = parse_json_text(read_regular_file(file_));
         if (!j.is_object()) throw std::runtime_error("not a JSON object");
-        for (auto& [k, v] : j.items()) {
-            if (!v.is_number_integer()) throw std::runtime_error("value of \"" + k + "\" is not an integer");
-            values_[k] = v.get<int>();
-        }
+        values_ = std::move(j);
+    } catch (const FileReadError& e) {
+        if (!e.missing) log_.error("preferences file " + file_.string() + " is broken (" + e.what() + "); starting with none");
     } catch (const std::exception& e) {
-        values_.clear();
         log_.error("preferences file " + file_.string() + " is broken (" + e.what() + "); starting with none");
     }
 }
 
-int Prefs::get_int(const std::string& key, int fallback) const {
-    auto it = values_.find(key);
-    return it == values_.end() ? fallback : it->second;
+namespace {
+const nlohmann::json* readable_int(const nlohmann::json& values, const std::string& key) {
+    auto it = values.find(key);
+    if (it == values.end()) return nullptr;
+    try {
+        detail::integer<int>(*it);
+        return &*it;
+    } catch (const FieldError&) {
+        return nullptr;
+    }
 }
+}  // namespace
+
+int Prefs::get_int(const std::string& key, int fallback) const {
+    const nlohmann::json* v = readable_int(values_, key);
+    return v ? detail::integer<int>(*v) : fallback;
+}
+
+bool Prefs::has_key(const std::string& key) const { return readable_int(values_, key) != nullptr; }
 
 void Prefs::set_int(const std::string& key, int value) {
     values_[key] = value;
     save();
 }
 
+// The new content goes to a temporary file beside the old one, every write checked, flushed to disk and
+// closed, then renamed over it: on any failure the old file stays as it was.
 void Prefs::save() {
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
-    nlohmann::json j = nlohmann::json::object();
-    for (auto& [k, v] : values_) j[k] = v;
-    // A temporary of this process's own, renamed over the file: a reader never sees half a file.
+    const std::string text = values_.dump(2) + '\n';
     auto tmp = file_;
     tmp += ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        out << j.dump(2) << '\n';
-        if (!out) {
-            log_.error("preferences could not be written to " + file_.string());
-            return;
+    std::string failed;
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        failed = std::strerror(errno);
+    } else {
+        for (size_t done = 0; done < text.size() && failed.empty();) {
+            ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0)
+                failed = n < 0 ? std::strerror(errno) : "nothing written";
+            else
+                done += static_cast<size_t>(n);
         }
+        if (failed.empty() && ::fsync(fd) != 0) failed = std::strerror(errno);
+        if (::close(fd) != 0 && failed.empty()) failed = std::strerror(errno);
+        if (failed.empty() && ::rename(tmp.c_str(), file_.c_str()) != 0) failed = std::strerror(errno);
+        if (!failed.empty()) ::unlink(tmp.c_str());
     }
-    std::filesystem::rename(tmp, file_, ec);
-    if (ec) log_.error("preferences could not be written to " + file_.string() + " (" + ec.message() + ")");
+    if (!failed.empty()) log_.error("preferences could not be written to " + file_.string() + " (" + failed + ")");
 }
 
 }  // namespace engine

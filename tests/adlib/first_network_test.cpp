@@ -100,6 +100,36 @@ TEST_F(SimTest, SharedRewardedVideoIsOneObjectHeardByEverySubscriber) {
     EXPECT_EQ(v->last_request()->child_directed, std::optional<bool>(true));
 }
 
+// Two subscribers that both ask again on a failure, one at once and one later, as the game's do: with one
+// load in flight at a time the failures stay one per load, never a growing storm.
+TEST_F(SimTest, SharedRewardedVideoHasOneLoadInFlight) {
+    sim().set_fill("first", false);
+    auto v = adlib::first::RewardBasedVideoAd::instance(e());
+    auto now = listener("now");
+    auto later = listener("later");
+    int failures_now = 0, failures_later = 0;
+    v->on_failed_to_load.add(now, "again", [&](const adlib::AdObject&, const adlib::first::AdFailedToLoadEventArgs&) {
+        ++failures_now;
+        v->load(AdRequest{}, "unit");
+    });
+    v->on_failed_to_load.add(later, "again", [&](const adlib::AdObject&, const adlib::first::AdFailedToLoadEventArgs&) {
+        ++failures_later;
+        sim().after(5, [&] { v->load(AdRequest{}, "unit"); });
+    });
+    v->load(AdRequest{}, "unit");
+    v->load(AdRequest{}, "other");  // joins the first
+    EXPECT_TRUE(v->is_loading());
+    EXPECT_EQ(v->last_unit_id(), "unit");
+    advance(0.6);
+    EXPECT_EQ(failures_now, 1);  // one load, one failure, heard by each subscriber
+    EXPECT_EQ(failures_later, 1);
+    advance(59.4);
+    // One failure per latency of 0.5 s, each heard once by each subscriber.
+    EXPECT_EQ(failures_now, 120);
+    EXPECT_EQ(failures_later, 120);
+    EXPECT_EQ(e().log().count("error"), 0u);
+}
+
 TEST_F(SimTest, RewardedVideoRewardsOnlyWhenWatchedToTheEnd) {
     for (bool to_end : {true, false}) {
         SCOPED_TRACE(to_end);

@@ -1,7 +1,13 @@
 // Preferences, the log, value formatting and the small platform services.
 #include "test_support.hpp"
 
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <climits>
+#include <csignal>
+#include <iostream>
 #include <fstream>
 
 namespace enginetest {
@@ -40,8 +46,9 @@ TEST_F(PrefsTest, ValuesPersistInTheDataDirectory) {
 }
 
 TEST_F(PrefsTest, CorruptFileGivesAnErrorAndTheGameGoesOn) {
-    for (const char* content : {"{not json", "[1, 2]"}) {
-        SCOPED_TRACE(content);
+    const std::string deep = R"({"load":1,"deep":)" + std::string(200000, '[') + std::string(200000, ']') + "}";
+    for (const std::string& content : {std::string("{not json"), std::string("[1, 2]"), std::string("{\"load\":1e400}"), deep}) {
+        SCOPED_TRACE(content.substr(0, 20));
         auto dir = scratch_dir("corrupt");
         auto file = dir / "prefs.json";
         write_file(file, content);
@@ -67,6 +74,109 @@ TEST_F(PrefsTest, UnwritableFileGivesAnErrorAndKeepsTheValue) {
     prefs.set_int("load", 1);
     EXPECT_GE(log.count("error"), 1u);
     EXPECT_EQ(prefs.get_int("load"), 1);
+    std::filesystem::remove_all(dir);
+}
+
+std::string read_file(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(PrefsTest, KeysAndValuesItCannotReadAreKeptAsTheyAre) {
+    auto dir = scratch_dir("keep");
+    auto file = dir / "prefs.json";
+    write_file(file, R"({"other":"keep me","volume":7,"load":1,"big":4294967296,"low":-2147483649,)"
+                     R"("nested":{"a":[1,2.5]},"f":1.5})");
+    {
+        engine::Log log;
+        engine::Prefs prefs(log, file);
+        EXPECT_EQ(prefs.get_int("load"), 1);
+        EXPECT_EQ(prefs.get_int("volume"), 7);
+        EXPECT_EQ(prefs.get_int("big", -1), -1);  // does not wrap
+        EXPECT_EQ(prefs.get_int("low", -1), -1);
+        EXPECT_EQ(prefs.get_int("other", -1), -1);
+        EXPECT_FALSE(prefs.has_key("big"));
+        prefs.set_int("load", 0);
+        EXPECT_EQ(log.count("error"), 0u);
+    }
+    auto j = nlohmann::json::parse(read_file(file));
+    EXPECT_EQ(j, nlohmann::json::parse(R"({"other":"keep me","volume":7,"load":0,"big":4294967296,)"
+                                       R"("low":-2147483649,"nested":{"a":[1,2.5]},"f":1.5})"));
+    std::filesystem::remove_all(dir);
+}
+
+size_t files_in(const std::filesystem::path& dir) {
+    size_t n = 0;
+    for ([[maybe_unused]] auto& f : std::filesystem::directory_iterator(dir)) ++n;
+    return n;
+}
+
+// A write that fails half way (a full disk) keeps the old file whole and leaves no temporary behind.
+TEST_F(PrefsTest, AFailedWriteKeepsTheOldFile) {
+    struct Row {
+        const char* what;
+        // Makes the next writes in `dir` fail; false when this machine cannot.
+        std::function<bool(const std::filesystem::path& dir)> fill;
+        std::function<void(const std::filesystem::path& dir)> undo;
+    };
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const Row rows[] = {
+        {"full tmpfs",
+         [](const std::filesystem::path& dir) {
+             if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") != 0) return false;
+             std::ofstream(dir / "prefs.json") << R"({"load":1,"other":"keep me"})" << '\n';
+             std::ofstream filler(dir / "filler", std::ios::binary);
+             std::string block(4096, 'x');
+             while (filler.write(block.data(), block.size()) && filler.flush()) {}
+             return true;
+         },
+         [](const std::filesystem::path& dir) { ::umount(dir.c_str()); }},
+        {"file size limit",
+         [&](const std::filesystem::path& dir) {
+             std::ofstream(dir / "prefs.json") << R"({"load":1,"other":"keep me"})" << '\n';
+             std::signal(SIGXFSZ, SIG_IGN);
+             rlimit small = saved;
+             small.rlim_cur = 64;
+             return ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+         },
+         [&](const std::filesystem::path&) { ::setrlimit(RLIMIT_FSIZE, &saved); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        auto dir = scratch_dir("full");
+        if (!r.fill(dir)) {
+            std::cout << "skipped: " << r.what << " is not available here\n";
+            std::filesystem::remove_all(dir);
+            continue;
+        }
+        auto file = dir / "prefs.json";
+        const std::string before = read_file(file);
+        const size_t files = files_in(dir);
+        {
+            engine::Log log;
+            engine::Prefs prefs(log, file);
+            prefs.set_int(std::string(5000, 'k'), 2);  // more than fits
+            EXPECT_EQ(log.count("error"), 1u);
+            EXPECT_THAT(log.entries().back().text, ::testing::HasSubstr("could not be written"));
+            EXPECT_EQ(prefs.get_int(std::string(5000, 'k')), 2);  // the game goes on with it
+        }
+        EXPECT_EQ(read_file(file), before);
+        EXPECT_EQ(files_in(dir), files);
+        r.undo(dir);
+        std::filesystem::remove_all(dir);
+    }
+}
+
+TEST_F(PrefsTest, AFileThatIsNotRegularIsRefusedAtOnce) {
+    auto dir = scratch_dir("fifo");
+    auto file = dir / "prefs.json";
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    engine::Log log;
+    engine::Prefs prefs(log, file);  // must not block
+    EXPECT_EQ(log.count("error"), 1u);
+    EXPECT_THAT(log.entries().back().text, ::testing::HasSubstr("not a regular file"));
+    EXPECT_EQ(prefs.get_int("load", 4), 4);
     std::filesystem::remove_all(dir);
 }
 

@@ -197,7 +197,7 @@ TEST_F(ButtonTest, HandlersOfADestroyedButtonDoNotAct) {
     e().destroy(button_object());
     manager().Load_RewardBasedVideo();
     advance(1);
-    EXPECT_EQ(logs("HandleRewardBasedVideoLoaded event received"), 2u);  // two loads, the manager's handler
+    EXPECT_EQ(logs("HandleRewardBasedVideoLoaded event received"), 1u);  // the manager's load joined the one in flight
     EXPECT_EQ(logs("RewardedVideo ad loaded."), 0u);
     EXPECT_EQ(errors(), 0u);
 }

@@ -119,7 +119,7 @@ TEST_F(AdsTest, RewardedVideoIsAskedForWithTheChildDirectedTag) {
     EXPECT_EQ(v.on_loaded.size(), 1u);  // each handler once
     EXPECT_EQ(v.on_left_application.size(), 1u);
     advance(0.6);
-    EXPECT_EQ(logs("HandleRewardBasedVideoLoaded event received"), 3u);  // three loads, one handler
+    EXPECT_EQ(logs("HandleRewardBasedVideoLoaded event received"), 1u);  // three asks join one load
     EXPECT_TRUE(manager().is_reward_loaded());
 }
 

@@ -70,6 +70,8 @@ public:
     Event<> on_closed;
 
     bool is_loaded() const { return loaded_; }
+    // A load has started and its result has not come yet.
+    bool is_loading() const { return loading_; }
     // Opens the ad if it has loaded; it can be shown once.
     void show();
 
@@ -84,6 +86,7 @@ protected:
 
 private:
     bool loaded_ = false;
+    bool loading_ = false;
     bool open_ = false;
     std::optional<AdRequest> request_;
 };
@@ -99,7 +102,8 @@ public:
 };
 
 // The one rewarded-video object of the network. Every handler added to it hears
-// every event, whoever asked for the load.
+// every event, whoever asked for the load. One load is in flight at a time: a
+// load asked for meanwhile joins it, so each load ends in one event.
 class RewardBasedVideoAd : public FullScreenAd {
 public:
     explicit RewardBasedVideoAd(Simulation& sim);
@@ -112,6 +116,7 @@ public:
     void load(const AdRequest& request, const std::string& unit_id);
 
     const std::string& last_unit_id() const { return unit_id_; }
+    // Loads asked for, joined ones included.
     int load_count() const { return loads_; }
 
     static Reward reward() { return {"coins", 10}; }

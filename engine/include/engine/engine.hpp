@@ -54,20 +54,22 @@ enum class Reachability { NotReachable = 0, ViaCarrierData = 1, ViaLocalAreaNetw
 enum class DeviceOrientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4 };
 
 // Integer preferences, persisted to a JSON file. A broken or unwritable file is
-// logged as an error and the game goes on with what it has in memory.
+// logged as an error and the game goes on with what it has in memory. Keys it
+// does not know and values it cannot read as an int are kept as they are.
 class Prefs {
 public:
     Prefs(Log& log, std::filesystem::path file);
+    // The value when the key holds an integer that fits an int, else the fallback.
     int get_int(const std::string& key, int fallback = 0) const;
     void set_int(const std::string& key, int value);
-    bool has_key(const std::string& key) const { return values_.count(key) != 0; }
+    bool has_key(const std::string& key) const;
     const std::filesystem::path& file() const { return file_; }
 
 private:
     void save();
     Log& log_;
     std::filesystem::path file_;
-    std::map<std::string, int> values_;
+    nlohmann::json values_ = nlohmann::json::object();
 };
 
 // Default location: $BUILDSITE_DATA_DIR, else $XDG_DATA_HOME/buildsite, else ~/.local/share/buildsite.
@@ -206,6 +208,8 @@ public:
     Ref<EventSystem> current_event_system();
     // Screen rectangle of a UI element (position ± size/2), for picking.
     bool ui_hit(SceneObject& obj, Vec2 px) const;
+    // The UI element that a press at px lands on (the last hit in scene order is on top); empty when none.
+    Ref<SceneObject> ui_target(Vec2 px);
 
     // ---- platform ----
     Prefs& prefs();  // opened on first use

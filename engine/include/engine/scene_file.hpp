@@ -27,7 +27,6 @@ public:
     static constexpr int kMaxDepth = 256;          // objects inside one another, through prefabs too
     static constexpr size_t kMaxObjects = 100000;  // objects one scene file or template may build
     static constexpr int kMaxPrefabNesting = 8;    // prefab uses inside prefab uses
-    static constexpr int kMaxJsonDepth = 1024;     // arrays and objects inside one another in one file
 
     SceneBuilder(Engine& engine, std::string source);
     std::vector<std::shared_ptr<SceneObject>> build_scene_file(const std::filesystem::path& file);
