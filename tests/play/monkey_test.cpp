@@ -1,5 +1,5 @@
 // The monkey: seeded random play on every scene of the game (every scenes/*.json). It clicks buttons,
-// through the runner's click and as a tap on the button's rectangle, drags pieces onto targets and into
+// straight on the button (Engine::ui_click) and as a tap on its rectangle, drags pieces onto targets and into
 // nowhere, presses, moves and releases the pointer anywhere, waits, and loads scenes. It fails on a fault
 // that the engine's guard caught (an exception other than a missing object), on a scene of the game that
 // does not load, and on a frame that does not end; a crash or a sanitizer report ends the process. The
