@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <limits>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <sstream>
 
@@ -118,7 +118,7 @@ bool parse_number(std::string_view s, T lo, T hi, T& v) {
     v = out;
     return true;
 }
-bool parse_int(const std::string& s, long& v) { return parse_number<long>(s, 0, kMaxFrames, v); }
+bool parse_count(const std::string& s, long& v) { return parse_number<long>(s, 0, kMaxFrames, v); }
 bool parse_seconds(const std::string& s, double& v) { return parse_number<double>(s, 0, kMaxSeconds, v); }
 bool parse_pixel(const std::string& s, double& v) {
     constexpr double big = std::numeric_limits<float>::max();
@@ -148,7 +148,7 @@ void validate(const Command& c) {
     const std::string seconds_range = " from 0 to " + engine::format_value(kMaxSeconds);
     if (k == "frames") {
         nargs(1, 1);
-        if (!parse_int(c.args[0], n)) bad("frames needs a count" + frames_range);
+        if (!parse_count(c.args[0], n)) bad("frames needs a count" + frames_range);
     } else if (k == "wait") {
         nargs(1, 1);
         if (!parse_seconds(c.args[0], d)) bad("wait needs seconds" + seconds_range);
@@ -161,7 +161,7 @@ void validate(const Command& c) {
         if (k == "load" && c.args[0].empty()) bad("load needs a scene name");
     } else if (k == "drag") {
         nargs(2, 3);
-        if (c.args.size() == 3 && (!parse_int(c.args[2], n) || n < 1))
+        if (c.args.size() == 3 && (!parse_count(c.args[2], n) || n < 1))
             bad("drag needs a frame count from 1 to " + std::to_string(kMaxFrames));
     } else if (k == "press" || k == "move") {
         nargs(2, 2);
@@ -175,10 +175,9 @@ void validate(const Command& c) {
         if (!state_field(c.args[0])) bad("no game state field \"" + c.args[0] + "\"");
         // A whole number goes to a counter: the game adds to its counters, so huge values are refused.
         const std::string& v = c.args[1];
-        bool whole = v.find_first_not_of("0123456789", !v.empty() && v[0] == '-' ? 1 : 0) == std::string::npos &&
-                     v != "-" && !v.empty();
-        long long counter;
-        if (whole && !parse_number<long long>(v, -kMaxCounter, kMaxCounter, counter))
+        long counter;
+        if (!v.empty() && v.find_first_not_of("-0123456789") == std::string::npos &&
+            !parse_number<long>(v, -kMaxCounter, kMaxCounter, counter))
             bad("set takes a whole number from " + std::to_string(-kMaxCounter) + " to " + std::to_string(kMaxCounter));
     } else if (k == "network") {
         nargs(1, 1);
@@ -301,7 +300,7 @@ private:
         double d = 0;
         const std::string& k = c.name;
         if (k == "frames") {
-            parse_int(a[0], n);
+            parse_count(a[0], n);
             return step(n);
         }
         if (k == "wait") {
@@ -372,7 +371,7 @@ private:
                 return 1;
             }
             long frames = 10;
-            if (a.size() == 3) parse_int(a[2], frames);
+            if (a.size() == 3) parse_count(a[2], frames);
             engine::Vec2 p0 = engine_.world_to_screen(from->position());
             engine::Vec2 p1 = engine_.world_to_screen(to->position());
             engine_.pointer_press(p0);
