@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
-# libtweeny-dev: only the benchmarks use it, to compare tween costs against.
+# libtweeny-dev: only the benchmarks use it, to compare tween costs against; clang: the libFuzzer harnesses.
 packages=(g++ cmake ninja-build nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev
-          libsdl2-dev libsdl2-ttf-dev libpng-dev fonts-dejavu-core xvfb xauth xdotool)
+          libsdl2-dev libsdl2-ttf-dev libpng-dev fonts-dejavu-core xvfb xauth xdotool
+          clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -27,9 +27,13 @@ bool Engine::guard(std::string_view what, const std::function<void()>& f) {
     try {
         f();
         return true;
+    } catch (const Missing& e) {
+        report(what, e.what());
     } catch (const std::exception& e) {
+        ++faults_;
         report(what, e.what());
     } catch (...) {
+        ++faults_;
         report(what, "unknown exception");
     }
     return false;

@@ -124,13 +124,26 @@ TEST_F(ErrorBoundary, GuardReportsAndSwallows) {
         (void)e().find("nobody here")->name();
         ++ran;
     }));
+    EXPECT_EQ(e().faults(), 0u);
     EXPECT_FALSE(e().guard("index", [&] { (void)std::vector<int>{}.at(0); }));
+    EXPECT_EQ(e().faults(), 1u);
     EXPECT_EQ(ran, 2);
     auto errs = error_texts();
     ASSERT_EQ(errs.size(), 2u);
     EXPECT_THAT(errs[0], HasSubstr("lookup in test"));
     EXPECT_THAT(errs[0], HasSubstr("nobody here"));
     EXPECT_THAT(errs[1], HasSubstr("index"));
+}
+
+// Only exceptions other than a missing object count as faults; both log one error line.
+TEST_F(ErrorBoundary, FaultsCountOnlyExceptionsOtherThanMissing) {
+    load("stage");
+    auto x = probe_object("X");
+    failing().insert("X.start");
+    x->get<Probe>()->hook["update"] = [](Probe&) { throw std::logic_error("bad state"); };
+    steps(3);
+    EXPECT_EQ(errors(), 4u);
+    EXPECT_EQ(e().faults(), 3u);
 }
 
 }  // namespace

@@ -170,14 +170,21 @@ public:
         try {
             f();
             return true;
+        } catch (const Missing& e) {
+            report(describe(c, callback), e.what());
         } catch (const std::exception& e) {
+            ++faults_;
             report(describe(c, callback), e.what());
         } catch (...) {
+            ++faults_;
             report(describe(c, callback), "unknown exception");
         }
         return false;
     }
     void report(std::string_view what, std::string_view message);
+    // Exceptions other than Missing that the guard caught: faults of the code, not the game's own
+    // missing objects. They log the same error line; the monkey test fails on any.
+    uint64_t faults() const { return faults_; }
     void invoke(Component& c, std::string_view method, float seconds);
     void start_routine(Component& c, Routine r);
     size_t pending_calls() const;
@@ -320,6 +327,7 @@ private:
     uint64_t object_ids_ = 0;
     uint64_t component_seq_ = 0;
     uint64_t call_seq_ = 0;
+    uint64_t faults_ = 0;
     std::vector<DelayedCall> calls_;  // min-heap on (due, seq)
     std::vector<RoutineSlot> routines_;
     std::vector<Contact> contacts_;  // overlaps seen in the last contact phase, sorted
