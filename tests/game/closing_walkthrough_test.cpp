@@ -1,6 +1,7 @@
-// The closing scenes' walkthroughs and the whole chain, played by the `buildsite`
-// executable as a player runs them: each closing scene on its own, the closing part
-// of the chain reached from scene number 5, and the chain twice from the home page.
+// The closing scenes' walkthroughs and the whole chain, played through the runner
+// with their own launch options, as a player runs them: each closing scene on its own,
+// the closing part of the chain reached from scene number 5, and the chain twice from
+// the home page.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -8,11 +9,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "support/run_command.hpp"
+#include "walkthrough_support.hpp"
 
 namespace {
 
@@ -20,62 +20,16 @@ namespace fs = std::filesystem;
 
 const fs::path kSource = BUILDSITE_SOURCE_DIR;
 
-struct Line {
-    long frame;
-    std::string kind, text;
-};
-
-struct Played {
-    int status;
-    std::string out;
-    std::vector<Line> lines;
-};
-
-Played play(const std::string& args, const fs::path& script) {
-    auto ran = test_support::run_command(std::string(BUILDSITE_BINARY) + " run --scenes " +
-                                         (kSource / "scenes").string() + " " + args + " --script " + script.string() +
-                                         " 2>&1");
-    Played r{ran.status, ran.out, {}};
-    std::istringstream in(r.out);
-    std::string l;
-    while (std::getline(in, l)) {
-        auto a = l.find('\t'), b = l.find('\t', a + 1);
-        if (a == std::string::npos || b == std::string::npos) continue;
-        r.lines.push_back({std::stol(l.substr(0, a)), l.substr(a + 1, b - a - 1), l.substr(b + 1)});
-    }
-    return r;
-}
-
-std::string read(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// A walkthrough with the launch options of its first line ("# run: ...").
-Played play_walkthrough(const std::string& name) {
-    fs::path script = kSource / "scenarios" / (name + ".txt");
-    const std::string text = read(script);
-    const std::string first = text.substr(0, text.find('\n'));
-    const std::string tag = "# run:";
-    return play(first.rfind(tag, 0) == 0 ? first.substr(tag.size()) : "", script);
-}
-
-// A value from a `state` or `print` line: "countwheel=2" gives "2".
-std::string field(const std::string& text, const std::string& key) {
-    auto at = text.find(" " + key + "=");
-    if (at == std::string::npos) at = text.rfind(key + "=", 0) == 0 ? 0 : std::string::npos;
-    if (at == std::string::npos) return "?";
-    at = text.find('=', at) + 1;
-    return text.substr(at, text.find(' ', at) - at);
-}
+using walkthrough_test::Line;
+using walkthrough_test::Played;
+using walkthrough_test::play_walkthrough;
+using walkthrough_test::value;
 
 std::vector<std::string> values(const Played& r, const std::string& kind, const std::string& prefix,
                                 const std::string& key) {
     std::vector<std::string> out;
     for (const Line& l : r.lines)
-        if (l.kind == kind && l.text.rfind(prefix, 0) == 0) out.push_back(field(l.text, key));
+        if (l.kind == kind && l.text.rfind(prefix, 0) == 0) out.push_back(value(l.text, key));
     return out;
 }
 
@@ -135,7 +89,7 @@ std::vector<std::string> from(const std::vector<Line>& pass, const std::string& 
 // A closing scene's walkthrough, which must run through with no error and end on the scene it hands over to.
 Played played_through(const std::string& name, const std::string& next) {
     Played r = play_walkthrough(name);
-    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(problems(r.lines), std::vector<std::string>{});
     EXPECT_EQ(scenes(r.lines).back(), next);
     return r;
@@ -182,7 +136,7 @@ TEST(ClosingWalkthrough, Scene9BlinksEveryTwoSecondsAndHandsBackASecondAfterTheB
 
 // The closing block of the chain's walkthrough, as a script of its own.
 std::string closing_block() {
-    const std::string chain = read(kSource / "scenarios/chain.txt");
+    const std::string chain = menus_test::read_text(kSource / "scenarios/chain.txt");
     const std::string begin = "# ======== closing scenes ========\n";
     const std::string end = "# ======== end of the closing scenes ========\n";
     auto a = chain.find(begin), b = chain.find(end);
@@ -195,9 +149,12 @@ TEST(ClosingWalkthrough, TheClosingPartFromSceneNumberFivePlaysAlikeOnEveryVisit
     ASSERT_FALSE(block.empty()) << "scenarios/chain.txt lost its closing block";
     fs::path script = fs::temp_directory_path() / ("buildsite-closing-" + std::to_string(::getpid()) + ".txt");
     std::ofstream(script) << "frames 2\nset SceneNumber 5\nload LoadingScene\n" << block << "state\n";
-    Played r = play("--scene homepage --repeat 3", script);
+    app::RunOptions opt;
+    opt.scene = "homepage";
+    opt.repeat = 3;
+    Played r = walkthrough_test::play(script, opt);
     fs::remove(script);
-    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(problems(r.lines), std::vector<std::string>{});
 
     auto home = passes(r, "homepage");
@@ -208,8 +165,8 @@ TEST(ClosingWalkthrough, TheClosingPartFromSceneNumberFivePlaysAlikeOnEveryVisit
         SCOPED_TRACE(k);
         EXPECT_EQ(scenes(home[k]), order);
         // Back home the game state is set back, so the next visit starts from zero.
-        EXPECT_EQ(values(Played{0, {}, home[k + 1]}, "state", "", "countwheel"), std::vector<std::string>{"0"});
-        EXPECT_EQ(values(Played{0, {}, home[k + 1]}, "state", "", "i"), std::vector<std::string>{"0"});
+        EXPECT_EQ(values(Played{0, home[k + 1], {}}, "state", "", "countwheel"), std::vector<std::string>{"0"});
+        EXPECT_EQ(values(Played{0, home[k + 1], {}}, "state", "", "i"), std::vector<std::string>{"0"});
     }
     // The first visit meets the ad libraries just started, later ones the last scene's banner:
     // from the second visit on, every visit plays the same lines at the same frames.
@@ -220,7 +177,7 @@ TEST(ClosingWalkthrough, TheClosingPartFromSceneNumberFivePlaysAlikeOnEveryVisit
 
 TEST(Chain, PlaysTwiceFromTheHomePageBackToItTheSecondPassLikeTheFirst) {
     Played r = play_walkthrough("chain");
-    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_EQ(r.status, 0) << r.output;
     auto home = passes(r, "homepage");
     ASSERT_EQ(home.size(), 3u) << "the launch and one return per pass";
     EXPECT_EQ(home[2].size(), 1u) << "the second pass ends on the home page just loaded";

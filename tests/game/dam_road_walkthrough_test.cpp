@@ -4,45 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/runner.hpp"
 #include "dam_road_support.hpp"
+#include "walkthrough_support.hpp"
 
 using namespace dam_road_test;
 
 namespace {
 
-struct Line {
-    std::string kind, text;
-};
-
-std::vector<Line> play(const std::string& scenario) {
-    truck_test::reset_statics();
-    app::RunOptions opt;
-    opt.script = (menus_test::source_dir() / "scenarios" / (scenario + ".txt")).string();
-    opt.scene_dir = (menus_test::source_dir() / "scenes").string();
-    std::ostringstream out, err;
-    EXPECT_EQ(app::run(opt, out, err), 0) << out.str() << err.str();
-    std::vector<Line> lines;
-    std::istringstream in(out.str());
-    for (std::string l; std::getline(in, l);) {
-        auto a = l.find('\t'), b = l.find('\t', a + 1);
-        lines.push_back({l.substr(a + 1, b - a - 1), l.substr(b + 1)});
-    }
-    return lines;
-}
-
-// The value of `key=` in a state or print line.
-std::string value(const std::string& line, const std::string& key) {
-    auto at = line.find(" " + key + "=");
-    if (at == std::string::npos) at = line.find(key + "=") == 0 ? 0 : std::string::npos;
-    if (at == std::string::npos) return "?";
-    at = line.find('=', at) + 1;
-    return line.substr(at, line.find(' ', at) - at);
-}
+using walkthrough_test::Line;
+using walkthrough_test::value;
 
 std::vector<std::string> of_kind(const std::vector<Line>& lines, const std::string& kind, const std::string& start = "") {
     std::vector<std::string> out;
@@ -80,14 +53,18 @@ void expect_the_road_stage_figures(const std::vector<Line>& lines) {
 }
 
 TEST(RoadWalkthrough, APlayerGoesFromTheOpeningToTheTopButton) {
-    auto lines = play("damscene-road");
+    auto played = walkthrough_test::play(walkthrough_test::scenario("damscene-road"));
+    EXPECT_EQ(played.status, 0) << played.output;
+    auto lines = played.lines;
     expect_the_road_stage_figures(lines);
     EXPECT_EQ(of_kind(lines, "log", "hand5 active").size(), 1u);
     EXPECT_EQ(of_kind(lines, "log", "count down = ").size(), 14u);
 }
 
 TEST(RoadWalkthrough, TheChainPlaysOnFromTheHomePageToTheTopButton) {
-    auto lines = play("chain");
+    auto played = walkthrough_test::play(walkthrough_test::scenario("chain"));
+    EXPECT_EQ(played.status, 0) << played.output;
+    auto lines = played.lines;
     // The chain plays on through the dam steps; the road stage ends where they begin.
     auto steps = std::find_if(lines.begin(), lines.end(),
                               [](const Line& l) { return l.text == "i m in right scen5 part2"; });

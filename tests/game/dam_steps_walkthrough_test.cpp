@@ -4,52 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/runner.hpp"
-#include "truck_support.hpp"
+#include "walkthrough_support.hpp"
 
 namespace {
 
-struct Line {
-    std::string kind, text;
-};
+using walkthrough_test::Line;
+using walkthrough_test::value;
+using Session = walkthrough_test::Played;
 
-struct Session {
-    int status;
-    std::vector<Line> lines;
-    std::string output;
-};
-
-Session play(const std::string& name) {
-    truck_test::reset_statics();
-    app::RunOptions opt;
-    opt.script = (menus_test::source_dir() / "scenarios" / (name + ".txt")).string();
-    opt.scene_dir = (menus_test::source_dir() / "scenes").string();
-    opt.scene = "homepage";
-    std::ostringstream out, err;
-    Session r;
-    r.status = app::run(opt, out, err);
-    r.output = out.str() + err.str();
-    std::istringstream in(out.str());
-    std::string l;
-    while (std::getline(in, l)) {
-        auto a = l.find('\t'), b = l.find('\t', a + 1);
-        r.lines.push_back({l.substr(a + 1, b - a - 1), l.substr(b + 1)});
-    }
-    return r;
-}
-
-// The value of `key` in a `state` or `print` line ("key=value" pairs separated by blanks).
-std::string value(const std::string& text, const std::string& key) {
-    std::istringstream in(text);
-    std::string pair;
-    while (in >> pair)
-        if (pair.rfind(key + "=", 0) == 0) return pair.substr(key.size() + 1);
-    return "";
-}
+Session play(const std::string& name) { return walkthrough_test::play(walkthrough_test::scenario(name)); }
 
 // The states printed from the dam scene's load until "Scene7" loads, one field of each.
 std::vector<std::string> dam_states(const Session& r, const std::string& field) {

@@ -3,32 +3,23 @@
 // with no error or warning line.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
-#include "app/runner.hpp"
-#include "menus_support.hpp"
+#include "walkthrough_support.hpp"
 
 namespace {
 
 TEST(PitWalkthrough, BothLevelsPlayToTheirEndWithoutAnErrorOrWarning) {
     for (const char* scene : {"pit", "pit2"}) {
         SCOPED_TRACE(scene);
-        menus_test::reset_statics();
         app::RunOptions opt;
         opt.scene = scene;
-        opt.script = (menus_test::source_dir() / "scenarios" / (std::string(scene) + ".txt")).string();
-        opt.scene_dir = (menus_test::source_dir() / "scenes").string();
-        std::ostringstream out, err;
-        EXPECT_EQ(app::run(opt, out, err), 0) << out.str() << err.str();
+        walkthrough_test::Played r = walkthrough_test::play(walkthrough_test::scenario(scene), opt);
+        EXPECT_EQ(r.status, 0) << r.output;
 
-        std::istringstream lines(out.str());
-        std::string line;
-        while (std::getline(lines, line)) {
-            auto kind = line.substr(line.find('\t') + 1);
-            kind = kind.substr(0, kind.find('\t'));
-            EXPECT_TRUE(kind != "error" && kind != "warning" && kind != "fail") << line;
-        }
+        for (const walkthrough_test::Line& l : r.lines)
+            EXPECT_TRUE(l.kind != "error" && l.kind != "warning" && l.kind != "fail")
+                << l.frame << '\t' << l.kind << '\t' << l.text;
     }
 }
 

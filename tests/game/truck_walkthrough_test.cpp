@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/runner.hpp"
-#include "truck_support.hpp"
+#include "walkthrough_support.hpp"
 
 namespace {
 
@@ -19,6 +18,7 @@ namespace fs = std::filesystem;
 
 const char* const kLoadingLine = ".....................Loading The Desired Scene.....................";
 
+// The truck walkthroughs compare lines by kind and text: a second pass plays them at other frames.
 struct Line {
     std::string kind, text;
     bool operator==(const Line&) const = default;
@@ -31,24 +31,13 @@ struct Session {
 };
 
 Session play(const fs::path& script) {
-    truck_test::reset_statics();
-    app::RunOptions opt;
-    opt.script = script.string();
-    opt.scene_dir = (menus_test::source_dir() / "scenes").string();
-    std::ostringstream out, err;
-    Session r;
-    r.status = app::run(opt, out, err);
-    r.output = out.str() + err.str();
-    std::istringstream in(out.str());
-    std::string l;
-    while (std::getline(in, l)) {
-        auto a = l.find('\t'), b = l.find('\t', a + 1);
-        r.lines.push_back({l.substr(a + 1, b - a - 1), l.substr(b + 1)});
-    }
+    walkthrough_test::Played played = walkthrough_test::play(script);
+    Session r{played.status, {}, played.output};
+    for (const walkthrough_test::Line& l : played.lines) r.lines.push_back({l.kind, l.text});
     return r;
 }
 
-fs::path scenario(const std::string& name) { return menus_test::source_dir() / "scenarios" / (name + ".txt"); }
+using walkthrough_test::scenario;
 
 size_t find(const std::vector<Line>& lines, const Line& l, size_t from = 0) {
     for (size_t k = from; k < lines.size(); ++k)
