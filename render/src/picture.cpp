@@ -16,7 +16,8 @@ Pixels read_output(SDL_Renderer* r) {
 }
 
 Picture::Picture(int width, int height, const std::filesystem::path& font) {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    // ARGB8888: the software renderer's fast fill and blend paths are written for it.
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface_) throw RenderError(std::string("cannot make a picture surface: ") + SDL_GetError());
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) {
@@ -45,8 +46,10 @@ void Picture::draw(engine::Engine& e, const std::vector<Overlay>& overlays) {
 
 engine::Color Picture::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return {0, 0, 0, 0};
-    const Uint8* p = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch + x * 4;
-    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+    Uint32 v = *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch + x * 4);
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(v, surface_->format, &r, &g, &b, &a);
+    return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
 }
 
 }  // namespace render

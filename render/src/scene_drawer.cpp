@@ -100,19 +100,31 @@ void SceneDrawer::draw(engine::Engine& e, const std::vector<Overlay>& overlays) 
         SDL_SetRenderDrawColor(r_, bars.r, bars.g, bars.b, 255);
         SDL_RenderClear(r_);
     }
-    fill({world.x, world.y, world.w, world.h}, kBackground);
-
+    // The last sprite that covers the whole view hides the background and every sprite before it.
+    size_t first = sprites_.size();
     if (cam) {
-        SDL_Rect clip{static_cast<int>(std::lround(world.x)), static_cast<int>(std::lround(world.y)),
-                      static_cast<int>(std::lround(world.w)), static_cast<int>(std::lround(world.h))};
-        SDL_RenderSetClipRect(r_, &clip);
         // Sorting order first, then farther from the camera first, then scene order.
         std::stable_sort(sprites_.begin(), sprites_.end(), [](const Sprite& a, const Sprite& b) {
             if (a.renderer->sorting_order != b.renderer->sorting_order)
                 return a.renderer->sorting_order < b.renderer->sorting_order;
             return a.z > b.z;
         });
-        for (const Sprite& s : sprites_) draw_sprite(s, *cam, world);
+        for (size_t i = sprites_.size(); i-- > 0;)
+            if (covers(sprites_[i], *cam, world)) {
+                first = i;
+                break;
+            }
+    }
+    if (first == sprites_.size()) {
+        first = 0;
+        fill({world.x, world.y, world.w, world.h}, kBackground);
+    }
+
+    if (cam) {
+        SDL_Rect clip{static_cast<int>(std::lround(world.x)), static_cast<int>(std::lround(world.y)),
+                      static_cast<int>(std::lround(world.w)), static_cast<int>(std::lround(world.h))};
+        SDL_RenderSetClipRect(r_, &clip);
+        for (size_t i = first; i < sprites_.size(); ++i) draw_sprite(sprites_[i], *cam, world);
     }
 
     SDL_Rect clip{static_cast<int>(std::lround(ui.x)), static_cast<int>(std::lround(ui.y)),
@@ -134,19 +146,40 @@ void SceneDrawer::draw(engine::Engine& e, const std::vector<Overlay>& overlays) 
     SDL_RenderSetClipRect(r_, nullptr);
 }
 
-void SceneDrawer::draw_sprite(const Sprite& s, const engine::Camera& cam, const Viewport& vp) {
-    const engine::SpriteRenderer& sr = *s.renderer;
-    if (byte(sr.color.a) == 0) return;
+void SceneDrawer::corners(const Sprite& s, const engine::Camera& cam, const Viewport& vp, SDL_FPoint (&p)[4]) {
     engine::Vec3 c = cam.object().position();
     float hh = cam.orthographic_size, hw = hh * cam.aspect;
     auto project = [&](engine::Vec3 w) {
         return SDL_FPoint{vp.x + ((w.x - c.x) / (2 * hw) + 0.5f) * vp.w, vp.y + (0.5f - (w.y - c.y) / (2 * hh)) * vp.h};
     };
-    float x = sr.size.x / 2, y = sr.size.y / 2;
-    SDL_FPoint p[4] = {project(s.object->transform_point({-x, -y, 0})), project(s.object->transform_point({x, -y, 0})),
-                       project(s.object->transform_point({x, y, 0})), project(s.object->transform_point({-x, y, 0}))};
-    bool axis_aligned = std::fabs(p[0].y - p[1].y) < 0.01f && std::fabs(p[0].x - p[3].x) < 0.01f;
-    if (axis_aligned) {
+    float x = s.renderer->size.x / 2, y = s.renderer->size.y / 2;
+    p[0] = project(s.object->transform_point({-x, -y, 0}));
+    p[1] = project(s.object->transform_point({x, -y, 0}));
+    p[2] = project(s.object->transform_point({x, y, 0}));
+    p[3] = project(s.object->transform_point({-x, y, 0}));
+}
+
+namespace {
+bool axis_aligned(const SDL_FPoint (&p)[4]) {
+    return std::fabs(p[0].y - p[1].y) < 0.01f && std::fabs(p[0].x - p[3].x) < 0.01f;
+}
+}  // namespace
+
+bool SceneDrawer::covers(const Sprite& s, const engine::Camera& cam, const Viewport& vp) {
+    if (byte(s.renderer->color.a) != 255) return false;
+    SDL_FPoint p[4];
+    corners(s, cam, vp, p);
+    if (!axis_aligned(p)) return false;
+    return std::min(p[0].x, p[2].x) <= vp.x && std::max(p[0].x, p[2].x) >= vp.x + vp.w &&
+           std::min(p[0].y, p[2].y) <= vp.y && std::max(p[0].y, p[2].y) >= vp.y + vp.h;
+}
+
+void SceneDrawer::draw_sprite(const Sprite& s, const engine::Camera& cam, const Viewport& vp) {
+    const engine::SpriteRenderer& sr = *s.renderer;
+    if (byte(sr.color.a) == 0) return;
+    SDL_FPoint p[4];
+    corners(s, cam, vp, p);
+    if (axis_aligned(p)) {
         float x0 = std::min(p[0].x, p[2].x), x1 = std::max(p[0].x, p[2].x);
         float y0 = std::min(p[0].y, p[2].y), y1 = std::max(p[0].y, p[2].y);
         fill({x0, y0, x1 - x0, y1 - y0}, sr.color);

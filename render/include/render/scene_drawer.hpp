@@ -51,6 +51,10 @@ private:
     };
 
     void collect(engine::SceneObject& o);
+    // The sprite's corners on the output, in the order of its local (-x,-y), (x,-y), (x,y), (-x,y).
+    static void corners(const Sprite& s, const engine::Camera& cam, const Viewport& vp, SDL_FPoint (&p)[4]);
+    // Opaque, unturned and covering the whole view: nothing drawn before it shows.
+    static bool covers(const Sprite& s, const engine::Camera& cam, const Viewport& vp);
     void draw_sprite(const Sprite& s, const engine::Camera& cam, const Viewport& vp);
     void draw_ui(engine::SceneObject& o, const Viewport& vp, engine::Vec2 screen);
     void draw_label(const std::string& text, SDL_FPoint center, float w, float h, float angle, engine::Color on,
