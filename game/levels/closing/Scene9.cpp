@@ -14,7 +14,7 @@ constexpr float car_end_x = 8.74f;
 
 // The tyres turn with each drive and are never stopped.
 void spin_tyres() {
-    for (const char* tyre : {"t1", "t2"}) tween::rotate_by(engine::find(tyre), {{"z", -50}, {"speed", 70}});
+    for (const char* tyre : {"t1", "t2"}) truck::spin(tyre, -50);
 }
 
 }  // namespace

@@ -73,8 +73,8 @@ void road_stage::drive(const char* vehicle, tween::Args to, const char* on_compl
 }
 
 void road_stage::spin(const char* wheel, const char* other_wheel, float turns) {
-    tween::rotate_by(engine::find(wheel), {{"z", turns}, {"speed", 70}});
-    tween::rotate_by(engine::find(other_wheel), {{"z", turns}, {"speed", 70}});
+    truck::spin(wheel, turns);
+    truck::spin(other_wheel, turns);
 }
 
 void road_stage::update() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/engine.hpp"
+#include "game/levels/truck/truck_helpers.hpp"
 #include "tween/tween.hpp"
 
 namespace dam_site {
@@ -33,7 +34,7 @@ inline void drive(const Move& m, const engine::Ref<engine::SceneObject>& self) {
         args.push_back({"oncompletetarget", self});
     }
     tween::move_to(engine::find(m.target), std::move(args));
-    for (const char* wheel : m.wheels) tween::rotate_by(engine::find(wheel), {{"z", m.turns}, {"speed", 70}});
+    for (const char* wheel : m.wheels) truck::spin(wheel, static_cast<float>(m.turns));
 }
 
 inline void set_collider(const char* name, bool on) {

@@ -5,6 +5,7 @@
 
 #include "game/levels/pit/bamboo_frame.hpp"
 #include "game/levels/pit/pit_helpers.hpp"
+#include "game/levels/truck/truck_helpers.hpp"
 #include "game/levels/pit/pit_master.hpp"
 #include "tween/tween.hpp"
 
@@ -14,7 +15,7 @@ using pit::hangs_under;
 using pit::local_x;
 using pit::local_y;
 using pit::move_local;
-using pit::spin;
+using truck::spin;
 
 // A ground layer, top to bottom: what its scoop needs and hides, and where its down step
 // takes the machines and the background.
@@ -99,7 +100,7 @@ bool Scene4::scoop(const Layer& layer) {
     if (layer.dug_after && !under_center(layer.dug_after)) return false;
     movefun();
     pit::hang_under(layer.name, "center");
-    pit::set_sprite(layer.companion, false);
+    truck::hide(layer.companion);
     return true;
 }
 
@@ -141,7 +142,7 @@ void Scene4::movedown() {
 
 void Scene4::dig_down(const Layer& layer) {
     if (layer.down_text) log(layer.down_text);
-    pit::set_sprite(layer.name, false);
+    truck::hide(layer.name);
     move_local(layer.mover, {.x = layer.mover_x, .y = layer.mover_y, .speed = 5, .linear = false});
     move_local("sky", {.x = layer.sky_x, .y = layer.sky_y, .speed = 3});
     hide_button(btndown);
@@ -150,7 +151,7 @@ void Scene4::dig_down(const Layer& layer) {
 }
 
 void Scene4::end_state(const Layer& layer) {
-    pit::set_sprite(layer.name, false);
+    truck::hide(layer.name);
     move_local("sky", {.x = layer.sky_x, .y = layer.sky_y, .speed = 3});
     hide_button(btndown);
     hide_button(btnleft);

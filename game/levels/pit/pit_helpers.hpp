@@ -37,9 +37,6 @@ inline void hang_under(std::string_view child, std::string_view parent) {
     c->set_parent(p);
 }
 
-inline void set_sprite(std::string_view name, bool on) {
-    engine::find(name)->get<engine::SpriteRenderer>()->set_enabled(on);
-}
 inline bool sprite_shown(std::string_view name) {
     return engine::find(name)->get<engine::SpriteRenderer>()->enabled();
 }
@@ -66,13 +63,6 @@ inline void move_local(std::string_view name, const Move& m, const engine::Ref<e
         args.push_back({"oncompletetarget", callback});
     }
     tween::move_to(engine::find(name), std::move(args));
-}
-
-// A wheel spin: whole turns at 70 degrees per second, until a tyre stop ends it.
-inline void spin(std::string_view wheel, float turns, bool ping_pong = false) {
-    tween::Args args{{"z", turns}, {"speed", 70}};
-    if (ping_pong) args.push_back({"looptype", tween::LoopType::pingPong});
-    tween::rotate_by(engine::find(wheel), std::move(args));
 }
 
 // One arm segment of a pose: a world rotate-to, then a one-second linear local move.

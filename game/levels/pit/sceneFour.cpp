@@ -4,6 +4,7 @@
 
 #include "game/levels/pit/bamboo_frame.hpp"
 #include "game/levels/pit/pit_helpers.hpp"
+#include "game/levels/truck/truck_helpers.hpp"
 #include "tween/tween.hpp"
 
 using engine::BoxCollider;
@@ -12,7 +13,7 @@ using pit::hangs_under;
 using pit::local_x;
 using pit::local_y;
 using pit::move_local;
-using pit::spin;
+using truck::spin;
 
 namespace {
 
@@ -118,7 +119,7 @@ void sceneFour::buttonclick() {
         spin("back-wheel", 50);
         spin("front-wheel", 50);
         pit::hang_under(row.layer, "center");
-        if (row.cover) pit::set_sprite(row.cover, false);
+        if (row.cover) truck::hide(row.cover);
         // The fourth layer is out: nothing is left to go down to or drive forward for.
         if (std::string_view(row.layer) == last_layer) {
             set_button("btndown", false);
@@ -135,7 +136,7 @@ void sceneFour::movedown() {
     for (const DownRow& row : down_rows) {
         if (!(hangs_under(row.layer, "center") && local_x("center") == drive_back_x)) continue;
         if (row.text) log(row.text);
-        pit::set_sprite(row.layer, false);
+        truck::hide(row.layer);
         move_local("center", {.x = row.center_x, .y = row.center_y, .speed = 5, .linear = false});
         move_local("Main Camera", {.x = row.camera_x, .y = row.camera_y, .speed = 3});
         switch_buttons(false);

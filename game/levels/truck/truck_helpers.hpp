@@ -53,6 +53,13 @@ inline void pulse(const Pulse& p) {
                                            {"looptype", tween::LoopType::pingPong}});
 }
 
+// A wheel spin: whole turns at 70 degrees per second, until the move's completion callback stops it.
+inline void spin(std::string_view wheel, float turns, bool ping_pong = false) {
+    tween::Args args{{"z", turns}, {"speed", 70}};
+    if (ping_pong) args.push_back({"looptype", tween::LoopType::pingPong});
+    tween::rotate_by(engine::find(wheel), std::move(args));
+}
+
 inline void set_main_camera_aspect(float aspect) { engine::Engine::current().main_camera()->aspect = aspect; }
 
 }  // namespace truck
