@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/engine.hpp"
+#include "game/levels/truck/truck_helpers.hpp"
 
 namespace road {
 
@@ -30,17 +31,8 @@ inline const std::array<Round, 4> rounds = {{
      "i m in move down 3", 18.37f, "road40"},
 }};
 
-// Whether `child` hangs directly under `parent`. A missing parent throws, so that a
-// root object never passes for one under no parent.
-inline bool hangs_under(std::string_view child, std::string_view parent) {
-    auto actual = engine::find(child)->parent();
-    auto expected = engine::find(parent);
-    expected.checked();
-    return actual == expected;
-}
-
 // A slab is loaded while it hangs directly under the bucket.
-inline bool in_bucket(std::string_view slab) { return hangs_under(slab, "front"); }
+inline bool in_bucket(std::string_view slab) { return truck::hangs_under(slab, "front"); }
 
 // Every slab of the round in the bucket, tested in order up to the first that is not.
 inline bool round_in_bucket(const Round& r) {

@@ -49,7 +49,7 @@ void road_stage::moveleft() {
         return_trip(rule);
         return;
     }
-    if (road::hangs_under("Bambo1", "collider1") && !fun4) opening_return();
+    if (truck::hangs_under("Bambo1", "collider1") && !fun4) opening_return();
 }
 
 // Brings "loader2" home once the iron frame is complete.

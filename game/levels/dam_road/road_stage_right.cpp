@@ -47,7 +47,6 @@ std::vector<Test> round2_trip(const char* s) {
 }
 std::vector<Test> round1_trip(const char* s) { return {x_in(-14.13f, -14.11f), slab(s), bg_y_is(0)}; }
 
-float local_x(const char* name) { return engine::find(name)->local_position().x; }
 float bg_y() { return engine::find("bg")->local_position().y; }
 
 }  // namespace
@@ -123,17 +122,17 @@ bool road_stage::holds(const trip_rule& rule) const {
         bool ok = false;
         switch (t.kind) {
         case Test::x_in: {
-            float x = local_x("loader1");
+            float x = truck::local_x("loader1");
             ok = x > t.a && x < t.b;
             break;
         }
-        case Test::x_is: ok = local_x("loader1") == t.a; break;
+        case Test::x_is: ok = truck::local_x("loader1") == t.a; break;
         case Test::loader2_x_in: {
-            float x = local_x("loader2");
+            float x = truck::local_x("loader2");
             ok = x > t.a && x < t.b;
             break;
         }
-        case Test::loader2_x_is: ok = local_x("loader2") == t.a; break;
+        case Test::loader2_x_is: ok = truck::local_x("loader2") == t.a; break;
         case Test::bg_y_in: {
             float y = bg_y();
             ok = y < t.b && y > t.a;  // the upper bound first
@@ -142,7 +141,7 @@ bool road_stage::holds(const trip_rule& rule) const {
         case Test::bg_y_is: ok = bg_y() == t.a; break;
         case Test::slab: ok = road::in_bucket(t.name); break;
         case Test::round_slabs: ok = road::round_in_bucket(road::rounds[t.round]); break;
-        case Test::parent_is: ok = road::hangs_under(t.name, t.parent); break;
+        case Test::parent_is: ok = truck::hangs_under(t.name, t.parent); break;
         case Test::count_14: ok = GameManager::Instance().count == 14; break;
         case Test::fun2_clear: ok = !fun2; break;
         }

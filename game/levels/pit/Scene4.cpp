@@ -11,9 +11,9 @@
 
 using engine::BoxCollider;
 using engine::Ref;
-using pit::hangs_under;
-using pit::local_x;
-using pit::local_y;
+using truck::hangs_under;
+using truck::local_x;
+using truck::local_y;
 using pit::move_local;
 using truck::spin;
 

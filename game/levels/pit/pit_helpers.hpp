@@ -20,15 +20,6 @@ const Row* row_named(const Row (&rows)[N], std::string_view name) {
     return nullptr;
 }
 
-// An object hangs under a parent when its direct parent is that very object.
-// A missing parent throws: a root object must not pass for one under no object.
-inline bool hangs_under(std::string_view child, std::string_view parent) {
-    auto c = engine::find(child)->parent();
-    auto p = engine::find(parent);
-    p.checked();
-    return c == p;
-}
-
 // Re-parents keeping the world position; a missing parent throws rather than make a root.
 inline void hang_under(std::string_view child, std::string_view parent) {
     auto c = engine::find(child);
@@ -41,8 +32,6 @@ inline bool sprite_shown(std::string_view name) {
     return engine::find(name)->get<engine::SpriteRenderer>()->enabled();
 }
 
-inline float local_x(std::string_view name) { return engine::find(name)->local_position().x; }
-inline float local_y(std::string_view name) { return engine::find(name)->local_position().y; }
 
 // A local move-to of the axes given; the others stay. Without `linear` the package's
 // default ease applies. A callback target gets "tyrestop" when the move ends.

@@ -27,6 +27,18 @@ inline void play_sound(std::string_view name) { engine::find(name)->get<engine::
 inline void stop_sound(std::string_view name) { engine::find(name)->get<engine::AudioSource>()->stop(); }
 inline void play_particles(std::string_view name) { engine::find(name)->get<engine::ParticleSystem>()->play(); }
 
+// An object hangs under a parent when its direct parent is that very object.
+// A missing parent throws: a root object must not pass for one under no object.
+inline bool hangs_under(std::string_view child, std::string_view parent) {
+    auto c = engine::find(child)->parent();
+    auto p = engine::find(parent);
+    p.checked();
+    return c == p;
+}
+
+inline float local_x(std::string_view name) { return engine::find(name)->local_position().x; }
+inline float local_y(std::string_view name) { return engine::find(name)->local_position().y; }
+
 // An item is on board when its parent is the truck itself, not an object further down.
 // A missing truck throws: a root item must not pass for one on board of no truck.
 inline bool on_board(std::string_view item, const engine::Ref<engine::SceneObject>& truck) {
