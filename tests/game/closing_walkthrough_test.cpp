@@ -200,16 +200,7 @@ TEST(Chain, PlaysTwiceFromTheHomePageBackToItTheSecondPassLikeTheFirst) {
     EXPECT_GT(first.size(), 1000u);
     EXPECT_EQ(from(home[1], "log", "i m on click"), first);
 
-    // The chain is whole only with the dam scene: until it is in, each pass meets
-    // one error, the loading scene's request for it, and this test says so.
-    std::vector<std::string> errors = problems(r.lines);
-    if (!fs::exists(kSource / "scenes/damscene.json")) {
-        EXPECT_EQ(errors.size(), 2u);
-        for (const std::string& e : errors) EXPECT_EQ(e.rfind("error: scene \"damscene\" not found", 0), 0u) << e;
-        GTEST_SKIP() << "the chain plays whole only once scenes/damscene.json and the dam scene's part of "
-                        "scenarios/chain.txt are in; both passes already compare equal";
-    }
-    EXPECT_EQ(errors, std::vector<std::string>{});
+    EXPECT_EQ(problems(r.lines), std::vector<std::string>{});
     for (size_t k = 0; k < 2; ++k) {
         auto s = scenes(home[k]);
         EXPECT_NE(std::find(s.begin(), s.end(), "damscene"), s.end()) << "pass " << k << " never met the dam scene";
