@@ -23,17 +23,11 @@ inline const std::vector<const char*> loader3_wheels = {"w1", "w2"};
 inline const std::vector<const char*> loader4_wheels = {"tir1", "tir2", "tir3"};
 
 inline void drive(const Move& m, const engine::Ref<engine::SceneObject>& self) {
-    tween::Args args;
-    if (m.x) args.push_back({"x", *m.x});
-    if (m.y) args.push_back({"y", *m.y});
-    args.push_back({"islocal", true});
-    args.push_back({"speed", m.speed});
-    args.push_back({"easetype", tween::EaseType::linear});
-    if (m.on_complete) {
-        args.push_back({"oncomplete", m.on_complete});
-        args.push_back({"oncompletetarget", self});
-    }
-    tween::move_to(engine::find(m.target), std::move(args));
+    const truck::LocalMove move{.x = m.x, .y = m.y, .speed = static_cast<float>(m.speed)};
+    if (m.on_complete)
+        truck::move_local(m.target, move, self, m.on_complete);
+    else
+        truck::move_local(m.target, move);
     for (const char* wheel : m.wheels) truck::spin(wheel, static_cast<float>(m.turns));
 }
 

@@ -14,7 +14,7 @@ using engine::Ref;
 using truck::hangs_under;
 using truck::local_x;
 using truck::local_y;
-using pit::move_local;
+using truck::move_local;
 using truck::spin;
 
 // A ground layer, top to bottom: what its scoop needs and hides, and where its down step

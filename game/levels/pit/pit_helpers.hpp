@@ -33,27 +33,6 @@ inline bool sprite_shown(std::string_view name) {
 }
 
 
-// A local move-to of the axes given; the others stay. Without `linear` the package's
-// default ease applies. A callback target gets "tyrestop" when the move ends.
-struct Move {
-    std::optional<float> x{}, y{};
-    float speed = 0;
-    bool linear = true;
-};
-inline void move_local(std::string_view name, const Move& m, const engine::Ref<engine::SceneObject>& callback = {}) {
-    tween::Args args;
-    if (m.x) args.push_back({"x", *m.x});
-    if (m.y) args.push_back({"y", *m.y});
-    args.push_back({"islocal", true});
-    args.push_back({"speed", m.speed});
-    if (m.linear) args.push_back({"easetype", tween::EaseType::linear});
-    if (callback.bound()) {
-        args.push_back({"oncomplete", "tyrestop"});
-        args.push_back({"oncompletetarget", callback});
-    }
-    tween::move_to(engine::find(name), std::move(args));
-}
-
 // One arm segment of a pose: a world rotate-to, then a one-second linear local move.
 struct ArmPart {
     const char* part;

@@ -12,7 +12,7 @@ using engine::Ref;
 using truck::hangs_under;
 using truck::local_x;
 using truck::local_y;
-using pit::move_local;
+using truck::move_local;
 using truck::spin;
 
 namespace {

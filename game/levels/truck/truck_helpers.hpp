@@ -2,6 +2,7 @@
 // Small lookups shared by the truck levels. Every object is found by name at the
 // moment of use; a missing object or component throws engine::Missing.
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 
 #include "engine/components.hpp"
@@ -63,6 +64,28 @@ inline void pulse(const Pulse& p) {
                                            {"z", p.scale.z},
                                            {"easetype", tween::EaseType::linear},
                                            {"looptype", tween::LoopType::pingPong}});
+}
+
+// A local move-to of the axes given, by speed; the others stay. Without `linear` the package's
+// default ease applies. A bound callback target gets `on_complete` when the move ends.
+struct LocalMove {
+    std::optional<float> x{}, y{};
+    float speed = 0;
+    bool linear = true;
+};
+inline void move_local(std::string_view name, const LocalMove& m, const engine::Ref<engine::SceneObject>& callback = {},
+                       const char* on_complete = "tyrestop") {
+    tween::Args args;
+    if (m.x) args.push_back({"x", *m.x});
+    if (m.y) args.push_back({"y", *m.y});
+    args.push_back({"islocal", true});
+    args.push_back({"speed", m.speed});
+    if (m.linear) args.push_back({"easetype", tween::EaseType::linear});
+    if (callback.bound()) {
+        args.push_back({"oncomplete", on_complete});
+        args.push_back({"oncompletetarget", callback});
+    }
+    tween::move_to(engine::find(name), std::move(args));
 }
 
 // A wheel spin: whole turns at 70 degrees per second, until the move's completion callback stops it.
