@@ -23,20 +23,7 @@ void Engine::report(std::string_view what, std::string_view message) {
 }
 
 bool Engine::guard(std::string_view what, const std::function<void()>& f) {
-    ++calls_into_game_;
-    try {
-        f();
-        return true;
-    } catch (const Missing& e) {
-        report(what, e.what());
-    } catch (const std::exception& e) {
-        ++faults_;
-        report(what, e.what());
-    } catch (...) {
-        ++faults_;
-        report(what, "unknown exception");
-    }
-    return false;
+    return guarded([what] { return what; }, f);
 }
 
 }  // namespace engine

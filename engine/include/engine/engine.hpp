@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/components.hpp"
@@ -166,18 +167,23 @@ public:
     // The same for a callback of a component; the error line names class, callback and object.
     template <class F>
     bool guard_call(const Component& c, std::string_view callback, F&& f) {
+        return guarded([&] { return describe(c, callback); }, std::forward<F>(f));
+    }
+    // The one boundary both go through; `what` names the call, and is built only when it failed.
+    template <class What, class F>
+    bool guarded(What&& what, F&& f) {
         ++calls_into_game_;
         try {
             f();
             return true;
         } catch (const Missing& e) {
-            report(describe(c, callback), e.what());
+            report(what(), e.what());
         } catch (const std::exception& e) {
             ++faults_;
-            report(describe(c, callback), e.what());
+            report(what(), e.what());
         } catch (...) {
             ++faults_;
-            report(describe(c, callback), "unknown exception");
+            report(what(), "unknown exception");
         }
         return false;
     }
