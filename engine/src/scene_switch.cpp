@@ -41,20 +41,11 @@ void Engine::switch_scene() {
     // Everything of the old scene ends; kept-alive objects stay.
     auto old = std::move(roots_);
     roots_.clear();
-    for (auto& r : old) {
-        index_->remove_tree(*r);
-        mark_destroyed(*r);
-        graveyard_.push_back(r);
-    }
-    components_dirty_ = true;
+    for (auto& r : old) destroy_detached(*r);
     scene_name_ = name;
-    for (auto& r : roots) {
-        roots_.push_back(r);
-        index_->add_tree(*r);
-    }
+    // The load is told before the new scene wakes, so its wake-up lines follow it.
     log_.emit("scene", name);
-    auto snapshot = roots_;
-    for (auto& r : snapshot) wake(*r);
+    commit_roots(std::move(roots));
 }
 
 }  // namespace engine
