@@ -95,8 +95,7 @@ void FullScreenAd::start_load(const AdRequest& request) {
 
 std::optional<OnScreen> FullScreenAd::on_screen() const {
     if (!open_) return std::nullopt;
-    engine::Vec2 s = sim_.engine().screen_size();
-    return OnScreen{OnScreen::Place::Full, static_cast<int>(s.x), static_cast<int>(s.y)};
+    return full_screen();
 }
 
 void FullScreenAd::show() {

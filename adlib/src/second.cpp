@@ -116,8 +116,7 @@ bool FullScreenAd::show() {
 
 std::optional<OnScreen> FullScreenAd::on_screen() const {
     if (!open_) return std::nullopt;
-    engine::Vec2 s = sim_.engine().screen_size();
-    return OnScreen{OnScreen::Place::Full, static_cast<int>(s.x), static_cast<int>(s.y)};
+    return full_screen();
 }
 
 void FullScreenAd::on_dispose() {

@@ -93,4 +93,9 @@ void AdObject::call_game(std::string_view event, const std::function<void()>& fn
     sim_.engine().guard(what, fn);
 }
 
+OnScreen AdObject::full_screen() const {
+    engine::Vec2 s = sim_.engine().screen_size();
+    return OnScreen{OnScreen::Place::Full, static_cast<int>(s.x), static_cast<int>(s.y)};
+}
+
 }  // namespace adlib

@@ -70,8 +70,7 @@ PlacementContent::PlacementContent(Simulation& sim, Service& service, std::strin
 std::optional<OnScreen> PlacementContent::on_screen() const {
     auto it = service_.placements_.find(id_);
     if (it == service_.placements_.end() || !it->second.open) return std::nullopt;
-    engine::Vec2 s = sim_.engine().screen_size();
-    return OnScreen{OnScreen::Place::Full, static_cast<int>(s.x), static_cast<int>(s.y)};
+    return full_screen();
 }
 
 void PlacementContent::show() { service_.show(id_, {}, {}, false); }

@@ -40,6 +40,8 @@ protected:
     void later(float seconds, std::function<void()> fn);
     // Runs a game callback under the engine's guard.
     void call_game(std::string_view event, const std::function<void()>& fn) const;
+    // Where a full-screen ad stands while it is open: the whole screen.
+    OnScreen full_screen() const;
 
     Simulation& sim_;
     std::string kind_;
