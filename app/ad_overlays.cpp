@@ -1,7 +1,5 @@
 #include "app/ad_overlays.hpp"
 
-#include <algorithm>
-
 #include "adlib/ad_object.hpp"
 #include "adlib/simulation.hpp"
 
@@ -9,13 +7,13 @@ namespace app {
 
 std::vector<render::Overlay> ad_overlays(engine::Engine& e) {
     using Place = adlib::OnScreen::Place;
-    std::vector<render::Overlay> out;
+    std::vector<render::Overlay> out, full;  // full-screen ads cover the banners: drawn after them
     engine::Vec2 s = e.screen_size();
     for (auto& ad : adlib::simulation(e).objects()) {
         auto on = ad->on_screen();
         if (!on) continue;
         if (on->place == Place::Full) {
-            out.push_back({{s.x / 2, s.y / 2}, s, "ad: " + ad->kind(), {0.08f, 0.08f, 0.1f, 0.92f}});
+            full.push_back({{s.x / 2, s.y / 2}, s, "ad: " + ad->kind(), {0.08f, 0.08f, 0.1f, 0.92f}});
             continue;
         }
         float w = static_cast<float>(on->width), h = static_cast<float>(on->height);
@@ -27,8 +25,7 @@ std::vector<render::Overlay> ad_overlays(engine::Engine& e) {
                        {w, h},
                        "ad: " + ad->kind() + " " + std::to_string(on->width) + "x" + std::to_string(on->height)});
     }
-    // Full-screen ads cover the banners.
-    std::stable_partition(out.begin(), out.end(), [&](const render::Overlay& o) { return !(o.size == s); });
+    out.insert(out.end(), full.begin(), full.end());
     return out;
 }
 
