@@ -39,7 +39,8 @@ TTF_Font* TextCache::font(int px) {
 }
 
 const TextTexture& TextCache::get(const std::string& text, int px, uint32_t rgba) {
-    auto it = textures_.find(std::tuple<std::string_view, int, uint32_t>{text, px, rgba});
+    auto key = std::make_tuple(text, px, rgba);
+    auto it = textures_.find(key);
     if (it != textures_.end()) return it->second;
     if (textures_.size() >= kMaxTextures) {
         for (auto& [k, t] : textures_)
@@ -59,7 +60,7 @@ const TextTexture& TextCache::get(const std::string& text, int px, uint32_t rgba
             if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
         }
     }
-    return textures_.emplace(std::make_tuple(text, px, rgba), t).first->second;
+    return textures_.emplace(std::move(key), t).first->second;
 }
 
 }  // namespace render

@@ -7,9 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include <string_view>
 #include <tuple>
-#include <functional>
 
 namespace render {
 
@@ -39,8 +37,7 @@ private:
     SDL_Renderer* renderer_;
     std::filesystem::path font_path_;
     std::map<int, TTF_Font*> fonts_;
-    // Looked up by a view of the text, so a hit copies nothing.
-    std::map<std::tuple<std::string, int, uint32_t>, TextTexture, std::less<>> textures_;
+    std::map<std::tuple<std::string, int, uint32_t>, TextTexture> textures_;
 };
 
 }  // namespace render
