@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "adlib/simulation.hpp"
+#include "app/finger.hpp"
 #include "app/frontend.hpp"
 #include "app/pictures.hpp"
 #include "app/window.hpp"
@@ -376,27 +377,13 @@ private:
                 fail("line " + std::to_string(c.line) + ": click: \"" + a[0] + "\" has no button");
                 return 1;
             }
-            // A finger's press and release at the centre of the button's rectangle, through the UI hit test.
-            engine::Vec3 centre = o->position();
-            engine::Vec2 px{centre.x, centre.y};
-            std::string why;
-            if (!o->active_in_hierarchy())
-                why = "is inactive";
-            else if (!b->enabled())
-                why = "has its button disabled";
-            else if (!b->interactable)
-                why = "is not interactable";
-            else if (!engine_.current_event_system())
-                why = "cannot be clicked without an event system";
-            else if (auto top = engine_.ui_target(px); !top)
-                why = "has no raycast target under its centre";
-            else if (top.get() != o.get())
-                why = "is covered by \"" + top->name() + "\"";
-            if (!why.empty()) {
-                emit("warning", "line " + std::to_string(c.line) + ": click: \"" + a[0] + "\" " + why + ", not clicked");
+            // A finger's press and release at the centre of the button's rectangle, in one frame.
+            FingerPress f = button_press(engine_, *o, *b);
+            if (!f.why_not.empty()) {
+                emit("warning", "line " + std::to_string(c.line) + ": click: \"" + a[0] + "\" " + f.why_not + ", not clicked");
                 return step(1);
             }
-            engine_.pointer_press(px);
+            engine_.pointer_press(f.at);
             engine_.pointer_release();
             return step(1);
         }
@@ -411,7 +398,13 @@ private:
             }
             long frames = 10;
             if (a.size() == 3) parse_count(a[2], frames);
-            engine::Vec2 p0 = engine_.world_to_screen(from->position());
+            FingerPress f = piece_press(engine_, *from);
+            if (!f.why_not.empty()) {
+                // The finger finds nothing to take; the drag's frames pass all the same.
+                emit("warning", "line " + std::to_string(c.line) + ": drag: \"" + a[0] + "\" " + f.why_not + ", not dragged");
+                return step(frames + 3);
+            }
+            engine::Vec2 p0 = f.at;
             engine::Vec2 p1 = engine_.world_to_screen(to->position());
             engine_.pointer_press(p0);
             if (int rc = step(1)) return rc;

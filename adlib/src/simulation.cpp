@@ -74,6 +74,12 @@ void Simulation::ads_phase() {
     }
 }
 
+std::string Simulation::screen_cover() const {
+    for (const auto& ad : objects_)
+        if (auto on = ad->on_screen(); on && on->place == OnScreen::Place::Full) return "ad: " + ad->kind();
+    return {};
+}
+
 Simulation& simulation(engine::Engine& e) { return e.service<Simulation>(); }
 
 // ---- AdObject ----

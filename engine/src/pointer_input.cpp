@@ -10,9 +10,9 @@ void Engine::pointer_move(Vec2 px) { pointer_ops_.push_back({PointerOp::Move, px
 void Engine::pointer_release() { pointer_ops_.push_back({PointerOp::Release, pointer_, {}}); }
 void Engine::ui_click(const Ref<SceneObject>& obj) { pointer_ops_.push_back({PointerOp::Click, {}, obj}); }
 
-void Engine::world_press(Vec2 px) {
+Ref<SceneObject> Engine::world_target(Vec2 px) {
     auto cam = main_camera();
-    if (!cam) return;
+    if (!cam) return Ref<SceneObject>::missing("no main camera");
     Vec3 origin = screen_to_world(px, 0);
     // The contact phase's boxes stand while no game code has run since; otherwise they are made again.
     if (boxes_built_at_ != calls_into_game_) collect_boxes();
@@ -32,9 +32,15 @@ void Engine::world_press(Vec2 px) {
             best_t = t;
         }
     }
-    if (!best) return;
-    pressed_obj_ = best->self();
-    for_components(*best, [&](Component& c) { guard_call(c, "on_pointer_down", [&c] { c.on_pointer_down(); }); });
+    if (!best) return Ref<SceneObject>::missing("no collider there");
+    return best->self();
+}
+
+void Engine::world_press(Vec2 px) {
+    auto target = world_target(px);
+    if (!target) return;
+    pressed_obj_ = target;
+    for_components(*target, [&](Component& c) { guard_call(c, "on_pointer_down", [&c] { c.on_pointer_down(); }); });
 }
 
 void Engine::run_input() {
@@ -45,8 +51,13 @@ void Engine::run_input() {
             case PointerOp::Press:
                 pointer_ = op.pos;
                 held_ = true;
-                world_press(op.pos);
-                ui_press(op.pos);
+                if (press_reaches(op.pos)) {
+                    world_press(op.pos);
+                    ui_press(op.pos);
+                } else {
+                    ui_pressed_ = {};  // as a press on nothing
+                    ui_dragged_ = {};
+                }
                 break;
             case PointerOp::Move:
                 pointer_ = op.pos;

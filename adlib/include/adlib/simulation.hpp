@@ -87,6 +87,8 @@ public:
     }
 
     void ads_phase() override;
+    // While a full-screen ad is open it takes every press: "ad: " and its kind, as the player sees it.
+    std::string screen_cover() const override;
 
 private:
     struct Pending {

@@ -86,6 +86,8 @@ public:
     virtual ~Service() = default;
     virtual void tween_phase() {}
     virtual void ads_phase() {}
+    // What this service shows over the whole screen now, taking every press; empty when nothing.
+    virtual std::string screen_cover() const { return {}; }
 };
 
 struct EngineConfig {
@@ -209,6 +211,12 @@ public:
     bool cursor_visible() const { return cursor_visible_; }
     void set_cursor_visible(bool on) { cursor_visible_ = on; }
     Ref<SceneObject> pressed_object() const { return pressed_obj_; }
+    // A press reaches the game only on the screen (edges included) and while nothing covers the screen;
+    // elsewhere it reaches nothing. Moves and releases always reach a drag already under way.
+    bool on_screen(Vec2 px) const;
+    // What covers the whole screen now (the first service that says so); empty when nothing does.
+    std::string screen_cover() const;
+    bool press_reaches(Vec2 px) const { return on_screen(px) && screen_cover().empty(); }
 
     // ---- cameras and UI ----
     // The first enabled camera on an active object tagged "MainCamera".
@@ -220,6 +228,8 @@ public:
     bool ui_hit(SceneObject& obj, Vec2 px) const;
     // The UI element that a press at px lands on (the last hit in scene order is on top); empty when none.
     Ref<SceneObject> ui_target(Vec2 px);
+    // The world object that a press at px lands on (the nearest solid collider under it); empty when none.
+    Ref<SceneObject> world_target(Vec2 px);
 
     // ---- platform ----
     Prefs& prefs();  // opened on first use
