@@ -60,13 +60,18 @@ void Window::shot(engine::Engine& e, const std::string& file) {
     render::write_png(file, render::read_output(renderer_));
 }
 
-// Mouse positions are in window coordinates; the drawing may have more pixels (high-DPI).
+engine::Vec2 window_to_screen(int x, int y, int window_w, int window_h, int out_w, int out_h, engine::Vec2 screen) {
+    float sx = window_w > 0 ? static_cast<float>(out_w) / window_w : 1;
+    float sy = window_h > 0 ? static_cast<float>(out_h) / window_h : 1;
+    // Unclamped: a press in a bar lands off the screen, where it reaches nothing.
+    return render::output_to_screen({(x + 0.5f) * sx, (y + 0.5f) * sy}, out_w, out_h, screen);
+}
+
 engine::Vec2 Window::to_screen(engine::Engine& e, int x, int y) const {
     int ww = 0, wh = 0, ow = 0, oh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    float sx = ww > 0 ? static_cast<float>(ow) / ww : 1, sy = wh > 0 ? static_cast<float>(oh) / wh : 1;
-    return render::output_to_screen({(x + 0.5f) * sx, (y + 0.5f) * sy}, ow, oh, e.screen_size());
+    return window_to_screen(x, y, ww, wh, ow, oh, e.screen_size());
 }
 
 // Pointer events are queued for the next frame's input phase.

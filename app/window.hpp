@@ -40,6 +40,10 @@ private:
     bool quit_ = false;
 };
 
+// The mouse at window pixel (x, y) as engine screen pixels: through the letterbox of the drawing, which may
+// have more pixels than the window (high-DPI). A pixel in a bar beside the picture lies off the screen.
+engine::Vec2 window_to_screen(int x, int y, int window_w, int window_h, int out_w, int out_h, engine::Vec2 screen);
+
 // Runs a session in a window; the exit status is run's.
 int play(const RunOptions& opt, std::ostream& out, std::ostream& err);
 
