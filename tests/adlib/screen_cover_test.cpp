@@ -40,35 +40,42 @@ protected:
 };
 
 TEST_F(ScreenCover, EveryFullScreenAdTakesEveryPressWhileItIsOpen) {
+    // Each row loads its ad and gives back how to show it.
+    using Show = std::function<void()>;
     struct Row {
         const char* cover;
-        std::function<void(engine::Engine&)> load, show;
+        std::function<Show(engine::Engine&)> load;
     };
     const Row rows[] = {
         {"ad: first-network interstitial",
-         [](engine::Engine& e) { adlib::first::InterstitialAd::create(e, "inter")->load({}); },
-         [](engine::Engine& e) {
-             for (auto& ad : adlib::simulation(e).objects())
-                 if (auto* i = dynamic_cast<adlib::first::InterstitialAd*>(ad.get())) i->show();
+         [](engine::Engine& e) -> Show {
+             auto ad = adlib::first::InterstitialAd::create(e, "inter");
+             ad->load({});
+             return [ad] { ad->show(); };
          }},
         {"ad: first-network video",
-         [](engine::Engine& e) { adlib::first::RewardBasedVideoAd::instance(e)->load({}, "video"); },
-         [](engine::Engine& e) { adlib::first::RewardBasedVideoAd::instance(e)->show(); }},
+         [](engine::Engine& e) -> Show {
+             auto ad = adlib::first::RewardBasedVideoAd::instance(e);
+             ad->load({}, "video");
+             return [ad] { ad->show(); };
+         }},
         {"ad: second-network interstitial",
-         [](engine::Engine& e) { adlib::second::InterstitialAd::create(e, "inter")->load(); },
-         [](engine::Engine& e) {
-             for (auto& ad : adlib::simulation(e).objects())
-                 if (auto* i = dynamic_cast<adlib::second::InterstitialAd*>(ad.get())) i->show();
+         [](engine::Engine& e) -> Show {
+             auto ad = adlib::second::InterstitialAd::create(e, "inter");
+             ad->load();
+             return [ad] { ad->show(); };
          }},
         {"ad: second-network video",
-         [](engine::Engine& e) { adlib::second::RewardedVideoAd::create(e, "video")->load(); },
-         [](engine::Engine& e) {
-             for (auto& ad : adlib::simulation(e).objects())
-                 if (auto* v = dynamic_cast<adlib::second::RewardedVideoAd*>(ad.get())) v->show();
+         [](engine::Engine& e) -> Show {
+             auto ad = adlib::second::RewardedVideoAd::create(e, "video");
+             ad->load();
+             return [ad] { ad->show(); };
          }},
         {"ad: video-ad service content",
-         [](engine::Engine& e) { adlib::video::service(e).initialize("game", true); },
-         [](engine::Engine& e) { adlib::video::service(e).placement_content("video")->show(); }},
+         [](engine::Engine& e) -> Show {
+             adlib::video::service(e).initialize("game", true);
+             return [&e] { adlib::video::service(e).placement_content("video")->show(); };
+         }},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.cover);
@@ -78,12 +85,12 @@ TEST_F(ScreenCover, EveryFullScreenAdTakesEveryPressWhileItIsOpen) {
         adlib::first::BannerView::create(e(), "banner", adlib::first::AdSize::smart(),
                                          adlib::first::AdPosition::Bottom)
             ->load({});
-        r.load(e());
+        Show show = r.load(e());
         advance(1);
         EXPECT_EQ(e().screen_cover(), "");
         EXPECT_TRUE(tap());
 
-        r.show(e());
+        show();
         EXPECT_EQ(e().screen_cover(), r.cover);
         EXPECT_FALSE(tap());
         advance(2.5);
