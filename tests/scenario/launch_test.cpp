@@ -92,3 +92,66 @@ TEST(Launch, EveryLevelLaunchedDirectlyStartsClean) {
     }
     fs::remove(script);
 }
+
+namespace {
+
+std::string scratch(const std::string& what) {
+    auto dir = fs::temp_directory_path() / ("buildsite-" + what + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir.string();
+}
+
+}  // namespace
+
+// Without --scenes the game finds its scenes as a user expects: the working folder's scenes/ first, else the
+// game's own beside the executable, in the build tree and in an install.
+TEST(Launch, TheScenesAreFoundFromAnyWorkingFolder) {
+    const std::string elsewhere = scratch("elsewhere");
+    const std::string prefix = scratch("prefix");
+    auto installed = test_support::run_command("cmake --install " + std::string(BUILDSITE_BUILD_DIR) + " --prefix " +
+                                               prefix + " 2>&1");
+    ASSERT_EQ(installed.status, 0) << installed.out;
+    EXPECT_TRUE(fs::is_regular_file(fs::path(prefix) / "share/buildsite/scenarios/chain.txt"));
+    struct Case {
+        std::string folder;
+        std::string command;
+        std::string first_line;
+    };
+    const std::string fixtures = source("tests/scenario/fixtures");
+    const Case cases[] = {
+        {elsewhere, std::string(BUILDSITE_BINARY) + " run --seconds 0", "1\tscene\thomepage"},
+        {elsewhere, prefix + "/bin/buildsite run --seconds 0", "1\tscene\thomepage"},
+        {elsewhere, prefix + "/bin/buildsite run --seconds 0 --scene Scene2", "1\tscene\tScene2"},
+        // A working folder with scenes/ of its own is used as it is.
+        {fixtures, std::string(BUILDSITE_BINARY) + " run --seconds 0 --scene runner_basic", "1\tscene\trunner_basic"},
+        {fixtures, prefix + "/bin/buildsite run --seconds 0", "1\terror\tscene \"homepage\" not found (no file scenes/"},
+    };
+    for (const Case& c : cases) {
+        auto r = test_support::run_command("cd " + c.folder + " && " + c.command + " 2>&1");
+        EXPECT_EQ(r.out.substr(0, c.first_line.size()), c.first_line) << c.folder << ": " << c.command << "\n" << r.out;
+    }
+    fs::remove_all(elsewhere);
+    fs::remove_all(prefix);
+}
+
+// `play` without a usable display says so and stops; SDL's drivers that show nothing are used only when asked
+// for by name. No driver is forced: the environment is what a user without a display has.
+TEST(Launch, PlayWithoutADisplayStopsWithAMessage) {
+    struct Case {
+        const char* env;
+        int status;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", 2, "buildsite play: no display for a window"},
+        {"env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:9876", 2, "buildsite play: no display for a window"},
+        {"env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen", 0, "1\tscene\thomepage\n"},
+    };
+    for (const Case& c : cases) {
+        auto r = test_support::run_command(std::string(c.env) + " " + BUILDSITE_BINARY + " play --scenes " +
+                                           source("scenes") + " --seconds 0.2 2>&1");
+        EXPECT_EQ(r.status, c.status) << c.env << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.output), std::string::npos) << c.env << "\n" << r.out;
+    }
+}
