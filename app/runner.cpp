@@ -36,9 +36,11 @@ const char* kUsage =
 const char* kRunHelp =
     "buildsite run plays the game headless and prints one line per event:\n"
     "  FRAME<TAB>KIND<TAB>TEXT   kinds: log error warning scene url ads print state fail\n"
+    "  (in TEXT a newline, tab or carriage return is written \\n \\t \\r, other control bytes \\xHH,\n"
+    "  a backslash \\\\)\n"
     "\n"
     "options:\n"
-    "  --scene NAME    scene to launch (default homepage)\n"
+    "  --scene NAME    scene to launch (default homepage); a level arrives as the chain brings it\n"
     "  --script FILE   script of commands to play (default: none, just run)\n"
     "  --fps N         frames per second of the fixed clock (default 60)\n"
     "  --seed N        seed of the random numbers (default 1)\n"
