@@ -601,10 +601,8 @@ private:
     Frontend& frontend_;
     engine::Engine engine_;
     std::optional<std::string> awaited_;  // the text of the next expect
-    bool awaited_seen_ = false;             // a log or print line equal to it came since the last expect
+    bool awaited_seen_ = false;           // a log or print line equal to it came since the last expect
 };
-
-}  // namespace
 
 // Without --scenes: the working folder's scenes/, else the game's own beside the executable, where a build
 // tree links and an install puts them (BUILDSITE_DATA_FROM_BIN, relative to the executable's folder).
@@ -618,6 +616,8 @@ std::string default_scene_dir() {
     }
     return "scenes";
 }
+
+}  // namespace
 
 int run(const RunOptions& options, std::ostream& out, std::ostream& err, Frontend* frontend) {
     RunOptions opt = options;
@@ -639,7 +639,7 @@ int run(const RunOptions& options, std::ostream& out, std::ostream& err, Fronten
         try {
             pictures = std::make_unique<Pictures>(opt.shots_dir);
         } catch (const std::exception& e) {
-            err << "buildsite: " << e.what() << "\n";
+            err << "buildsite: " << escaped(e.what()) << "\n";
             return 2;
         }
         frontend = pictures.get();
@@ -657,7 +657,7 @@ int main(int argc, char** argv) {
         return args.empty() ? 2 : 0;
     }
     if (args[0] != "run" && args[0] != "play") {
-        std::cerr << "buildsite: unknown command \"" << args[0] << "\"\n" << kUsage;
+        std::cerr << "buildsite: unknown command \"" << escaped(args[0]) << "\"\n" << kUsage;
         return 2;
     }
     RunOptions opt;
@@ -715,7 +715,7 @@ int main(int argc, char** argv) {
                 opt.repeat = static_cast<int>(n);
             }
         } else {
-            std::cerr << "buildsite: unknown option \"" << a << "\"\n" << kUsage;
+            std::cerr << "buildsite: unknown option \"" << escaped(a) << "\"\n" << kUsage;
             return 2;
         }
     }

@@ -370,4 +370,7 @@ TEST(Runner, OutputTextsEscapeControlCharacters) {
     auto bad = run(basic(), "jump\x1b[2J\n");
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.out.find("line 1: unknown command \"jump\\x1B[2J\"\n"), std::string::npos) << bad.out;
+    auto option = run("'--fast\rer'");
+    EXPECT_EQ(option.status, 2);
+    EXPECT_NE(option.out.find("unknown option \"--fast\\rer\"\n"), std::string::npos) << option.out;
 }
