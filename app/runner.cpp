@@ -86,10 +86,14 @@ struct ScriptError {
     std::string message;
 };
 
-std::vector<std::string> tokenize(const std::string& text, int line) {
+// No command takes more than three arguments, so a line is split into at most five words: the fifth already
+// makes it bad, and the rest of a long line of words is not held word by word.
+constexpr size_t kMaxWords = 5;
+
+std::vector<std::string> tokenize(std::string_view text, int line) {
     std::vector<std::string> out;
     size_t i = 0;
-    while (i < text.size()) {
+    while (i < text.size() && out.size() < kMaxWords) {
         while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r')) ++i;
         if (i >= text.size() || text[i] == '#') break;
         std::string tok;
@@ -259,7 +263,7 @@ private:
         return end == std::string::npos ? text_.size() : end;
     }
     std::optional<Command> parse(uint32_t at, uint32_t line) const {
-        auto toks = tokenize(text_.substr(at, line_end(at) - at), static_cast<int>(line));
+        auto toks = tokenize(std::string_view(text_).substr(at, line_end(at) - at), static_cast<int>(line));
         if (toks.empty()) return std::nullopt;
         return Command{static_cast<int>(line), std::move(toks[0]), {std::make_move_iterator(toks.begin() + 1),
                                                                    std::make_move_iterator(toks.end())}};
