@@ -147,7 +147,8 @@ TEST(Launch, PlayWithoutADisplayStopsWithAMessage) {
     const Case cases[] = {
         {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", 2, "buildsite play: no display for a window"},
         {"env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:9876", 2, "buildsite play: no display for a window"},
-        {"env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen", 0, "1\tscene\thomepage\n"},
+        // Asked for by name it runs, and a level launched in the window arrives as in `run`.
+        {"env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen", 0, "1\tscene\tScene7\n"},
     };
     // The system's display libraries keep some memory to the end of the process; the sanitizer build's leak
     // check is for our code, which every other test covers.
@@ -155,8 +156,9 @@ TEST(Launch, PlayWithoutADisplayStopsWithAMessage) {
     const std::string no_leak_check = " ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0";
     for (const Case& c : cases) {
         auto r = test_support::run_command(std::string(c.env) + no_leak_check + " " + BUILDSITE_BINARY + " play --scenes " +
-                                           source("scenes") + " --seconds 0.2 2>&1");
+                                           source("scenes") + " --scene Scene7 --seconds 1.5 2>&1");
         EXPECT_EQ(r.status, c.status) << c.env << "\n" << r.out;
         EXPECT_NE(r.out.find(c.output), std::string::npos) << c.env << "\n" << r.out;
+        EXPECT_EQ(r.out.find("\terror\t"), std::string::npos) << c.env << "\n" << r.out;
     }
 }
