@@ -1,10 +1,12 @@
 #include "app/runner.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -35,16 +37,19 @@ const char* kUsage =
 const char* kRunHelp =
     "buildsite run plays the game headless and prints one line per event:\n"
     "  FRAME<TAB>KIND<TAB>TEXT   kinds: log error warning scene url ads print state fail\n"
+    "  (in TEXT a newline, tab or carriage return is written \\n \\t \\r, other control bytes \\xHH,\n"
+    "  a backslash \\\\)\n"
     "\n"
     "options:\n"
-    "  --scene NAME    scene to launch (default homepage)\n"
+    "  --scene NAME    scene to launch (default homepage); a level arrives as the chain brings it\n"
     "  --script FILE   script of commands to play (default: none, just run)\n"
     "  --fps N         frames per second of the fixed clock (default 60)\n"
     "  --seed N        seed of the random numbers (default 1)\n"
     "  --offline       start with no network\n"
     "  --seconds S     without a script: play S seconds (default 10); with one: S more seconds after it\n"
     "  --repeat N      play the script N times, one pass after the other, in one process (default 1)\n"
-    "  --scenes DIR    folder of the scene files (default scenes)\n"
+    "  --scenes DIR    folder of the scene files (default: scenes in the working folder if there is one,\n"
+    "                  else the game's own, beside the executable's build tree or install prefix)\n"
     "  --shots DIR     run: a picture of each scene 2 s after it has loaded, DIR/FRAME-SCENE.png\n"
     "\n"
     "buildsite play shows the game in a window in real time: the mouse presses, drags and clicks,\n"
@@ -83,10 +88,14 @@ struct ScriptError {
     std::string message;
 };
 
-std::vector<std::string> tokenize(const std::string& text, int line) {
+// No command takes more than three arguments, so a line is split into at most five words: the fifth already
+// makes it bad, and the rest of a long line of words is not held word by word.
+constexpr size_t kMaxWords = 5;
+
+std::vector<std::string> tokenize(std::string_view text, int line) {
     std::vector<std::string> out;
     size_t i = 0;
-    while (i < text.size()) {
+    while (i < text.size() && out.size() < kMaxWords) {
         while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r')) ++i;
         if (i >= text.size() || text[i] == '#') break;
         std::string tok;
@@ -187,19 +196,26 @@ void validate(const Command& c) {
         nargs(2, 2);
     } else if (k == "set") {
         nargs(2, 2);
-        if (!state_field(c.args[0])) bad("no game state field \"" + c.args[0] + "\"");
+        const game::StateField* field = state_field(c.args[0]);
+        if (!field) bad("no game state field \"" + c.args[0] + "\"");
         // A whole number goes to a counter: the game adds to its counters, so huge values are refused.
         const std::string& v = c.args[1];
         long counter;
         if (!v.empty() && v.find_first_not_of("-0123456789") == std::string::npos &&
             !parse_number<long>(v, -kMaxCounter, kMaxCounter, counter))
             bad("set takes a whole number from " + std::to_string(-kMaxCounter) + " to " + std::to_string(kMaxCounter));
+        if (!field->fits(v)) bad("set: \"" + v + "\" does not fit " + c.args[0]);
     } else if (k == "network") {
         nargs(1, 1);
         if (c.args[0] != "on" && c.args[0] != "off") bad("network takes on or off");
     } else if (k == "fill") {
         nargs(1, 2);
         if (c.args[0] != "on" && c.args[0] != "off") bad("fill takes on or off");
+        if (c.args.size() == 2) {
+            auto names = adlib::Simulation::sources();
+            if (std::find(names.begin(), names.end(), c.args[1]) == names.end())
+                bad("fill: no ad source \"" + c.args[1] + "\"");
+        }
     } else if (k == "expect" || k == "shot") {
         nargs(1, 1);
     } else {
@@ -207,23 +223,82 @@ void validate(const Command& c) {
     }
 }
 
-// Lines end at LF, CR LF or a lone CR.
-std::vector<Command> parse_script(const std::string& all) {
-    std::vector<Command> out;
-    int line = 0;
-    for (size_t at = 0; at < all.size();) {
-        size_t end = all.find_first_of("\r\n", at);
-        if (end == std::string::npos) end = all.size();
-        std::string text = all.substr(at, end - at);
-        at = end + (all.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-        ++line;
-        if (text.find('\0') != std::string::npos)
-            throw ScriptError{"line " + std::to_string(line) + ": a NUL byte in the line"};
-        auto toks = tokenize(text, line);
-        if (toks.empty()) continue;
-        Command c{line, toks[0], {toks.begin() + 1, toks.end()}};
-        validate(c);
-        out.push_back(std::move(c));
+// A script is held as its text and the places of its command lines, not as parsed commands: every line
+// is checked whole before play, then parsed again as it plays. Lines end at LF, CR LF or a lone CR.
+class Script {
+public:
+    Script() = default;
+    explicit Script(std::string text) : text_(std::move(text)) {
+        uint32_t line = 0;
+        for (size_t at = 0; at < text_.size();) {
+            size_t end = line_end(at);
+            ++line;
+            std::string_view view(text_.data() + at, end - at);
+            if (view.find('\0') != std::string_view::npos)
+                throw ScriptError{"line " + std::to_string(line) + ": a NUL byte in the line"};
+            if (auto c = parse(static_cast<uint32_t>(at), line)) {
+                validate(*c);
+                if (c->name == "expect") expects_.push_back(static_cast<uint32_t>(lines_.size()));
+                lines_.push_back({static_cast<uint32_t>(at), line});
+            }
+            at = end + (text_.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        }
+    }
+    size_t size() const { return lines_.size(); }
+    Command command(size_t k) const { return *parse(lines_[k].offset, lines_[k].line); }
+    bool is_expect(size_t k) const { return std::binary_search(expects_.begin(), expects_.end(), k); }
+    // The first expect at or after command `from`; with another pass to come, it may lie back at the start.
+    std::optional<size_t> next_expect(size_t from, bool another_pass) const {
+        auto it = std::lower_bound(expects_.begin(), expects_.end(), from);
+        if (it != expects_.end()) return *it;
+        if (another_pass && !expects_.empty()) return expects_.front();
+        return std::nullopt;
+    }
+
+private:
+    struct Line {
+        uint32_t offset;  // scripts are at most 64 MB
+        uint32_t line;
+    };
+    size_t line_end(size_t at) const {
+        size_t end = text_.find_first_of("\r\n", at);
+        return end == std::string::npos ? text_.size() : end;
+    }
+    std::optional<Command> parse(uint32_t at, uint32_t line) const {
+        auto toks = tokenize(std::string_view(text_).substr(at, line_end(at) - at), static_cast<int>(line));
+        if (toks.empty()) return std::nullopt;
+        return Command{static_cast<int>(line), std::move(toks[0]), {std::make_move_iterator(toks.begin() + 1),
+                                                                   std::make_move_iterator(toks.end())}};
+    }
+
+    std::string text_;
+    std::vector<Line> lines_;
+    std::vector<uint32_t> expects_;  // indices of the expect commands, ascending
+};
+
+// Output texts carry no control characters, so one event is one line: newline, tab and carriage return
+// are written \n, \t and \r, the other bytes below 0x20 and DEL as \xHH, and a backslash as \\.
+std::string escaped(std::string_view text) {
+    auto plain = [](unsigned char ch) { return ch >= 0x20 && ch != 0x7f && ch != '\\'; };
+    if (std::all_of(text.begin(), text.end(), plain)) return std::string(text);
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (unsigned char ch : text) {
+        if (plain(ch)) {
+            out += static_cast<char>(ch);
+            continue;
+        }
+        switch (ch) {
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            case '\\': out += "\\\\"; break;
+            default: {
+                char buf[5];
+                std::snprintf(buf, sizeof buf, "\\x%02X", ch);
+                out += buf;
+            }
+        }
     }
     return out;
 }
@@ -248,8 +323,9 @@ public:
         if (opt.offline) engine_.set_reachability(engine::Reachability::NotReachable);
     }
 
-    int run(const std::vector<Command>& script) {
+    int run(const Script& script) {
         await(script, 0);
+        game::arrive(engine_, opt_.scene);
         engine_.load_scene(opt_.scene);
         if (int rc = step(1)) return rc;
         if (engine_.scene_name() != opt_.scene) {
@@ -258,8 +334,8 @@ public:
         }
         for (int pass = 0; pass < opt_.repeat; ++pass)
             for (size_t i = 0; i < script.size(); ++i) {
-                if (int rc = exec(script[i])) return rc;
-                if (script[i].name == "expect") await(script, i + 1, pass + 1 < opt_.repeat);
+                if (int rc = exec(script.command(i))) return rc;
+                if (script.is_expect(i)) await(script, i + 1, pass + 1 < opt_.repeat);
             }
         double extra = opt_.seconds >= 0 ? opt_.seconds : (opt_.script.empty() ? 10.0 : 0.0);
         if (int rc = advance_seconds(extra)) return rc;
@@ -276,7 +352,7 @@ private:
     }
 
     void on_line(std::string_view kind, std::string_view text) {
-        out_ << engine_.frame() << '\t' << kind << '\t' << text << '\n';
+        out_ << engine_.frame() << '\t' << kind << '\t' << escaped(text) << '\n';
         if ((kind == "log" || kind == "print") && awaited_ && text == *awaited_) awaited_seen_ = true;
         if (kind == "scene") frontend_.scene_loaded(engine_);
     }
@@ -294,13 +370,10 @@ private:
     }
     // Only the text of the next expect is looked for, so nothing of the log is kept however long the play.
     // With another pass to come, the next expect may lie back at the script's start.
-    void await(const std::vector<Command>& script, size_t from, bool another_pass = false) {
-        awaited_ = nullptr;
+    void await(const Script& script, size_t from, bool another_pass = false) {
+        awaited_.reset();
         awaited_seen_ = false;
-        const size_t n = script.size();
-        const size_t end = another_pass ? from + n : n;
-        for (size_t k = from; k < end && !awaited_; ++k)
-            if (script[k % n].name == "expect") awaited_ = &script[k % n].args[0];
+        if (auto k = script.next_expect(from, another_pass)) awaited_ = script.command(*k).args[0];
     }
     void emit(std::string_view kind, const std::string& text) { engine_.log().emit(kind, text); }
     void fail(const std::string& text) { emit("fail", text); }
@@ -525,26 +598,37 @@ private:
     std::ostream& out_;
     Frontend& frontend_;
     engine::Engine engine_;
-    const std::string* awaited_ = nullptr;  // the text of the next expect
-    bool awaited_seen_ = false;             // a log or print line equal to it came since the last expect
+    std::optional<std::string> awaited_;  // the text of the next expect
+    bool awaited_seen_ = false;           // a log or print line equal to it came since the last expect
 };
+
+// Without --scenes: the working folder's scenes/, else the game's own beside the executable, where a build
+// tree links and an install puts them (BUILDSITE_DATA_FROM_BIN, relative to the executable's folder).
+std::string default_scene_dir() {
+    std::error_code ec;
+    if (std::filesystem::is_directory("scenes", ec)) return "scenes";
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        auto dir = (exe.parent_path() / BUILDSITE_DATA_FROM_BIN / "scenes").lexically_normal();
+        if (std::filesystem::is_directory(dir, ec)) return dir.string();
+    }
+    return "scenes";
+}
 
 }  // namespace
 
-int run(const RunOptions& opt, std::ostream& out, std::ostream& err, Frontend* frontend) {
-    std::vector<Command> script;
+int run(const RunOptions& options, std::ostream& out, std::ostream& err, Frontend* frontend) {
+    RunOptions opt = options;
+    if (opt.scene_dir.empty()) opt.scene_dir = default_scene_dir();
+    Script script;
     if (!opt.script.empty()) {
-        std::string text;
         try {
-            text = engine::read_regular_file(opt.script);
+            script = Script(engine::read_regular_file(opt.script));
         } catch (const engine::FileReadError& e) {
-            err << "buildsite: cannot read script " << e.what() << "\n";
+            err << "buildsite: cannot read script " << escaped(e.what()) << "\n";
             return 2;
-        }
-        try {
-            script = parse_script(text);
         } catch (const ScriptError& e) {
-            err << "buildsite: " << opt.script << ": " << e.message << "\n";
+            err << "buildsite: " << escaped(opt.script) << ": " << escaped(e.message) << "\n";
             return 2;
         }
     }
@@ -553,7 +637,7 @@ int run(const RunOptions& opt, std::ostream& out, std::ostream& err, Frontend* f
         try {
             pictures = std::make_unique<Pictures>(opt.shots_dir);
         } catch (const std::exception& e) {
-            err << "buildsite: " << e.what() << "\n";
+            err << "buildsite: " << escaped(e.what()) << "\n";
             return 2;
         }
         frontend = pictures.get();
@@ -571,7 +655,7 @@ int main(int argc, char** argv) {
         return args.empty() ? 2 : 0;
     }
     if (args[0] != "run" && args[0] != "play") {
-        std::cerr << "buildsite: unknown command \"" << args[0] << "\"\n" << kUsage;
+        std::cerr << "buildsite: unknown command \"" << escaped(args[0]) << "\"\n" << kUsage;
         return 2;
     }
     RunOptions opt;
@@ -629,7 +713,7 @@ int main(int argc, char** argv) {
                 opt.repeat = static_cast<int>(n);
             }
         } else {
-            std::cerr << "buildsite: unknown option \"" << a << "\"\n" << kUsage;
+            std::cerr << "buildsite: unknown option \"" << escaped(a) << "\"\n" << kUsage;
             return 2;
         }
     }

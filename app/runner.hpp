@@ -12,7 +12,7 @@ int main(int argc, char** argv);
 struct RunOptions {
     std::string scene = "homepage";  // the launch scene
     std::string script;              // empty: no script
-    std::string scene_dir = "scenes";
+    std::string scene_dir;  // empty: scenes/ in the working folder if there is one, else the game's own
     int fps = 60;
     unsigned seed = 1;
     bool offline = false;

@@ -1,5 +1,6 @@
 #include "app/window.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -16,11 +17,29 @@ constexpr int kWidth = 960, kHeight = 640;
 // Window pixels the mouse may move while pressed before the move counts as a drag.
 constexpr int kDragSlop = 4;
 std::string sdl_error(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+const char* kNoDisplay = "no display for a window (use buildsite run --shots DIR for pictures)";
+
+// SDL falls back to drivers that show nothing when there is no display; only a request by name gets them.
+bool shows_nothing_unasked(const char* driver) {
+    if (!driver || (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0)) return false;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    std::string names = asked ? asked : "";
+    for (size_t at = 0; at <= names.size();) {
+        size_t comma = std::min(names.find(',', at), names.size());
+        if (SDL_strcasecmp(names.substr(at, comma - at).c_str(), driver) == 0) return false;
+        at = comma + 1;
+    }
+    return true;
+}
 }  // namespace
 
 Window::Window(int fps) : period_(1.0 / fps) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        throw render::RenderError(sdl_error("no display for a window (use buildsite run --shots DIR for pictures)"));
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw render::RenderError(sdl_error(kNoDisplay));
+    if (const char* driver = SDL_GetCurrentVideoDriver(); shows_nothing_unasked(driver)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw render::RenderError(std::string(kNoDisplay) + ": SDL found none and chose its \"" + driver +
+                                  "\" driver, which shows nothing (set SDL_VIDEODRIVER=" + driver + " to use it)");
+    }
     window_ = SDL_CreateWindow("buildsite", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
                                SDL_WINDOW_RESIZABLE);
     if (!window_) {

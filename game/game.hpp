@@ -28,8 +28,21 @@ void setup(engine::Engine& e);
 struct StateField {
     std::string name;
     std::function<std::string()> get;
-    std::function<bool(std::string_view)> set;  // false when the text does not fit the field
+    std::function<bool(std::string_view)> set;   // false when the text does not fit the field
+    std::function<bool(std::string_view)> fits;  // whether set would take the text; changes nothing
 };
 const std::vector<StateField>& state_fields();
+
+// A level launched on its own gets what the chain's first pass gives it on arrival: the kept-alive ads
+// object that the home page brings, and the game state the earlier levels leave. Scenes that the chain
+// does not arrive at this way (the home page, the loading scene, the pit) get nothing.
+struct Arrival {
+    std::string_view scene;
+    bool ads;                // the kept-alive ads object is there
+    std::string_view state;  // the state fields that differ from a fresh game: "i=2 SceneNumber=1 ..."
+};
+const Arrival* arrival(std::string_view scene);
+// Before `scene` is launched as the first scene of a session: gives it its arrival (see above).
+void arrive(engine::Engine& e, std::string_view scene);
 
 }  // namespace game

@@ -33,7 +33,7 @@ bool Simulation::set_fill(std::string_view source, bool on) {
     return false;
 }
 
-std::vector<std::string> Simulation::sources() const { return {std::begin(kSourceNames), std::end(kSourceNames)}; }
+std::vector<std::string> Simulation::sources() { return {std::begin(kSourceNames), std::end(kSourceNames)}; }
 
 bool Simulation::load_fills(Source s, std::string* message) const {
     if (!reachable()) {

@@ -1,4 +1,5 @@
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -43,10 +44,11 @@ bool parse_int(std::string_view s, int& out) {
     return true;
 }
 
+// Only finite numbers: a NaN or an infinity in the game state never compares or moves sensibly again.
 bool parse_float(std::string_view s, float& out) {
     float v = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return false;
+    if (ec != std::errc() || end != s.data() + s.size() || s.empty() || !std::isfinite(v)) return false;
     out = v;
     return true;
 }
@@ -70,23 +72,31 @@ bool parse_vec3(std::string_view s, engine::Vec3& out) {
     return true;
 }
 
+// Whether a text fits a field, without touching the field.
+template <class T, bool (*Parse)(std::string_view, T&)>
+bool fits(std::string_view s) {
+    T v{};
+    return Parse(s, v);
+}
+
 StateField int_field(std::string name, int GameManager::*m) {
     return {std::move(name), [m] { return std::to_string(GameManager::Instance().*m); },
-            [m](std::string_view s) { return parse_int(s, GameManager::Instance().*m); }};
+            [m](std::string_view s) { return parse_int(s, GameManager::Instance().*m); }, fits<int, parse_int>};
 }
 
 StateField bool_field(std::string name, bool GameManager::*m) {
     return {std::move(name), [m] { return std::string(GameManager::Instance().*m ? "1" : "0"); },
-            [m](std::string_view s) { return parse_bool(s, GameManager::Instance().*m); }};
+            [m](std::string_view s) { return parse_bool(s, GameManager::Instance().*m); }, fits<bool, parse_bool>};
 }
 
 StateField float_field(std::string name, float GameManager::*m) {
     return {std::move(name), [m] { return float_text(GameManager::Instance().*m); },
-            [m](std::string_view s) { return parse_float(s, GameManager::Instance().*m); }};
+            [m](std::string_view s) { return parse_float(s, GameManager::Instance().*m); }, fits<float, parse_float>};
 }
 
 StateField static_field(std::string name, int* p) {
-    return {std::move(name), [p] { return std::to_string(*p); }, [p](std::string_view s) { return parse_int(s, *p); }};
+    return {std::move(name), [p] { return std::to_string(*p); }, [p](std::string_view s) { return parse_int(s, *p); },
+            fits<int, parse_int>};
 }
 
 }  // namespace
@@ -132,7 +142,8 @@ const std::vector<StateField>& state_fields() {
              auto p = GameManager::Instance().is_old_position;
              return float_text(p.x) + "," + float_text(p.y) + "," + float_text(p.z);
          },
-         [](std::string_view s) { return parse_vec3(s, GameManager::Instance().is_old_position); }},
+         [](std::string_view s) { return parse_vec3(s, GameManager::Instance().is_old_position); },
+         fits<engine::Vec3, parse_vec3>},
         bool_field("b_is_tf", &G::b_is_tf),
         float_field("f_is_scaling", &G::f_is_scaling),
         static_field("SceneNumber", &LoadingScene::SceneNumber),

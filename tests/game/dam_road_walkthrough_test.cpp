@@ -53,7 +53,7 @@ void expect_the_road_stage_figures(const std::vector<Line>& lines) {
 }
 
 TEST(RoadWalkthrough, APlayerGoesFromTheOpeningToTheTopButton) {
-    auto played = walkthrough_test::play(walkthrough_test::scenario("damscene-road"));
+    auto played = walkthrough_test::play_walkthrough("damscene-road");
     EXPECT_EQ(played.status, 0) << played.output;
     auto lines = played.lines;
     expect_the_road_stage_figures(lines);

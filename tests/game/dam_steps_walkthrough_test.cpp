@@ -68,7 +68,7 @@ void expect_dam_steps(const Session& r) {
 }
 
 TEST(DamStepsWalkthrough, TheDamScenePlaysFromItsOpeningToTheRequestForScene7) {
-    expect_dam_steps(play("damscene-steps"));
+    expect_dam_steps(walkthrough_test::play_walkthrough("damscene-steps"));
 }
 
 TEST(DamStepsWalkthrough, TheChainPlaysFromTheHomePageThroughTheWholeDamScene) {

@@ -30,12 +30,13 @@ struct Session {
     std::string output;
 };
 
-Session play(const fs::path& script) {
-    walkthrough_test::Played played = walkthrough_test::play(script);
+Session session(const walkthrough_test::Played& played) {
     Session r{played.status, {}, played.output};
     for (const walkthrough_test::Line& l : played.lines) r.lines.push_back({l.kind, l.text});
     return r;
 }
+
+Session play(const fs::path& script) { return session(walkthrough_test::play(script)); }
 
 using walkthrough_test::scenario;
 
@@ -48,7 +49,7 @@ size_t find(const std::vector<Line>& lines, const Line& l, size_t from = 0) {
 TEST(TruckWalkthrough, EachLevelPlaysFromItsStartToItsHandOverWithoutAnError) {
     for (const char* level : {"scene1", "Scene2", "Scene3"}) {
         SCOPED_TRACE(level);
-        Session r = play(scenario(level));
+        Session r = session(walkthrough_test::play_walkthrough(level));
         EXPECT_EQ(r.status, 0) << r.output;
         for (const Line& l : r.lines) EXPECT_TRUE(l.kind != "error" && l.kind != "warning") << l.kind << ": " << l.text;
         EXPECT_EQ(r.lines.back(), (Line{"scene", "LoadingScene"}));

@@ -2,9 +2,11 @@
 // output lines and exit status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <string>
@@ -301,4 +303,74 @@ TEST(Walkthroughs, EveryScenarioPlaysThrough) {
         EXPECT_EQ(r.status, 0) << entry.path().filename() << "\n" << r.out;
     }
     if (seen == 0) GTEST_SKIP() << "no walkthroughs yet";
+}
+
+// Every line of a script is checked whole before the first frame: a bad line after a long wait stops the run
+// at once, with its line number. Game state fields take only numbers that fit them, finite ones for floats.
+TEST(Runner, EveryLineIsCheckedBeforePlayStarts) {
+    struct Case {
+        std::string line;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"set i abc", "line 2: set: \"abc\" does not fit i"},
+        {"set i 1.5", "line 2: set: \"1.5\" does not fit i"},
+        {"set SceneNumber x", "line 2: set: \"x\" does not fit SceneNumber"},
+        {"set b_tab_1 2", "line 2: set: \"2\" does not fit b_tab_1"},
+        {"set f_is_scaling nan", "line 2: set: \"nan\" does not fit f_is_scaling"},
+        {"set f_is_scaling NAN", "line 2: set: \"NAN\" does not fit f_is_scaling"},
+        {"set f_is_scaling inf", "line 2: set: \"inf\" does not fit f_is_scaling"},
+        {"set f_is_scaling -infinity", "line 2: set: \"-infinity\" does not fit f_is_scaling"},
+        {"set f_is_scaling 1e39", "line 2: set: \"1e39\" does not fit f_is_scaling"},
+        {"set f_is_scaling -3.5e38", "line 2: set: \"-3.5e38\" does not fit f_is_scaling"},
+        {"set is_old_position nan,inf,-inf", "line 2: set: \"nan,inf,-inf\" does not fit is_old_position"},
+        {"set is_old_position 1,inf,0", "line 2: set: \"1,inf,0\" does not fit is_old_position"},
+        {"set is_old_position 1,2,1e39", "line 2: set: \"1,2,1e39\" does not fit is_old_position"},
+        {"set is_old_position 1,2", "line 2: set: \"1,2\" does not fit is_old_position"},
+        {"set nothing 1", "line 2: no game state field \"nothing\""},
+        {"fill off bogus", "line 2: fill: no ad source \"bogus\""},
+        {"fill maybe", "line 2: fill takes on or off"},
+    };
+    for (const Case& c : cases) {
+        auto r = run(basic(), "wait 100\n" + c.line + "\n");
+        EXPECT_EQ(r.status, 2) << c.line << "\n" << r.out.substr(0, 500);
+        EXPECT_NE(r.out.find(c.output), std::string::npos) << c.line << "\n" << r.out.substr(0, 500);
+        EXPECT_EQ(r.out.find("\tscene\t"), std::string::npos) << c.line << ": a frame ran\n" << r.out.substr(0, 500);
+    }
+    // What fits still plays, up to the float32 edges.
+    auto r = run(basic("--seconds 0"), "set f_is_scaling -3.4e38\nset is_old_position 1.5,-2,3.4e38\nfill off video\n"
+                                       "set b_tab_1 true\nstate\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find(" b_tab_1=1 "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" is_old_position=1.5,-2,3.39999995e+38 "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" f_is_scaling=-3.39999995e+38 "), std::string::npos) << r.out;
+}
+
+// One event is one line: control characters and backslashes in any text are written as escapes.
+TEST(Runner, OutputTextsEscapeControlCharacters) {
+    auto r = run("--scenes " + fixture_dir() + " --scene runner_escape --seconds 0",
+                 "print kid\nprint \"tab\there\"\nprint \"back\\\\slash\"\nload \"a\x01" "b\"\nframes 1\n"
+                 "click \"odd\x7fname\"\n");
+    EXPECT_EQ(r.status, 1) << r.out;
+    const std::string lines[] = {
+        "1\tprint\tkid active=1 parent=\"level\\n7\\tfail\\tinjected: the level failed\\r\\x01\\x7F\\\\\" local=0,0,0",
+        "1\tprint\ttab\\there missing\n",
+        "1\tprint\tback\\\\slash missing\n",
+        "2\terror\tscene \"a\\x01b\" not found",
+        "2\tfail\tline 6: click: no active object \"odd\\x7Fname\"\n",
+    };
+    for (const std::string& line : lines) EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) {
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 2) << line;
+        EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](unsigned char ch) { return ch < 0x20 && ch != '\t'; }))
+            << line;
+    }
+    // A bad script line names its text the same way.
+    auto bad = run(basic(), "jump\x1b[2J\n");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.out.find("line 1: unknown command \"jump\\x1B[2J\"\n"), std::string::npos) << bad.out;
+    auto option = run("'--fast\rer'");
+    EXPECT_EQ(option.status, 2);
+    EXPECT_NE(option.out.find("unknown option \"--fast\\rer\"\n"), std::string::npos) << option.out;
 }

@@ -45,7 +45,7 @@ public:
     // Empty source: all sources. False for an unknown source name.
     bool set_fill(std::string_view source, bool on);
     bool fill(Source s) const { return fill_[static_cast<int>(s)]; }
-    std::vector<std::string> sources() const;
+    static std::vector<std::string> sources();
     void set_latency(float seconds) { latency_ = seconds < 0 ? 0.0f : seconds; }
     float latency() const { return latency_; }
     void set_show_duration(float seconds) { show_duration_ = seconds < 0 ? 0.0f : seconds; }
