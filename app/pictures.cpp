@@ -21,7 +21,7 @@ std::string picture_name(uint64_t frame, const std::string& scene) {
     return name + ".png";
 }
 
-Pictures::Pictures(std::filesystem::path shots_dir) : dir_(std::move(shots_dir)) {
+Pictures::Pictures(std::filesystem::path shots_dir, double every) : dir_(std::move(shots_dir)), every_(every) {
     if (dir_.empty()) return;
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
@@ -44,7 +44,13 @@ void Pictures::scene_loaded(engine::Engine& e) {
 
 // Checked before a frame so that a scene that is about to be replaced is still there.
 void Pictures::before_frame(engine::Engine& e) {
-    if (pending_ && (e.time() + 1e-6 >= due_ || e.scene_load_pending())) take_scene_picture(e);
+    if (pending_ && (e.time() + 1e-6 >= due_ || e.scene_load_pending())) {
+        take_scene_picture(e);
+    } else if (every_ > 0 && !dir_.empty() && e.frame() > 0 && e.time() + 1e-6 >= next_every_) {
+        shot(e, (dir_ / picture_name(e.frame(), e.scene_name())).string());
+    }
+    // Counted on from now, so a long wait leaves one picture, not a burst.
+    if (every_ > 0 && e.frame() > 0 && e.time() + 1e-6 >= next_every_) next_every_ = e.time() + every_;
 }
 
 void Pictures::finish(engine::Engine& e) {

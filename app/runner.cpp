@@ -30,6 +30,7 @@ namespace {
 const char* kUsage =
     "usage: buildsite run [--scene NAME] [--script FILE] [--fps N] [--seed N] [--offline] [--seconds S]\n"
     "                     [--repeat N] [--scenes DIR] [--shots DIR]\n"
+    "                     [--shots-every S]\n"
     "       buildsite play [--scene NAME] [--script FILE] [--fps N] [--seed N] [--offline] [--seconds S]\n"
     "                      [--repeat N] [--scenes DIR]\n"
     "       buildsite --help | buildsite run --help\n";
@@ -51,6 +52,7 @@ const char* kRunHelp =
     "  --scenes DIR    folder of the scene files (default: scenes in the working folder if there is one,\n"
     "                  else the game's own, beside the executable's build tree or install prefix)\n"
     "  --shots DIR     run: a picture of each scene 2 s after it has loaded, DIR/FRAME-SCENE.png\n"
+    "  --shots-every S run, with --shots: also a picture every S seconds of game time\n"
     "\n"
     "buildsite play shows the game in a window in real time: the mouse presses, drags and clicks,\n"
     "Escape or closing the window quits. It prints the same lines; a script plays in the window.\n"
@@ -635,7 +637,7 @@ int run(const RunOptions& options, std::ostream& out, std::ostream& err, Fronten
     std::unique_ptr<Pictures> pictures;
     if (!frontend) {
         try {
-            pictures = std::make_unique<Pictures>(opt.shots_dir);
+            pictures = std::make_unique<Pictures>(opt.shots_dir, opt.shots_every);
         } catch (const std::exception& e) {
             err << "buildsite: " << escaped(e.what()) << "\n";
             return 2;
@@ -673,7 +675,8 @@ int main(int argc, char** argv) {
         } else if (a == "--offline") {
             opt.offline = true;
         } else if (a == "--scene" || a == "--script" || a == "--scenes" || a == "--fps" || a == "--seed" ||
-                   a == "--seconds" || a == "--repeat" || (a == "--shots" && args[0] == "run")) {
+                   a == "--seconds" || a == "--repeat" ||
+                   ((a == "--shots" || a == "--shots-every") && args[0] == "run")) {
             auto v = value();
             if (!v || v->empty()) {
                 std::cerr << "buildsite: " << a << " needs a value\n" << kUsage;
@@ -705,6 +708,10 @@ int main(int argc, char** argv) {
                 }
                 opt.seconds = d;
             }
+            if (a == "--shots-every" && !(parse_seconds(*v, opt.shots_every) && opt.shots_every > 0)) {
+                std::cerr << "buildsite: --shots-every needs a number of seconds above 0\n";
+                return 2;
+            }
             if (a == "--repeat") {
                 if (!parse_number<long>(*v, 1, 1000, n)) {
                     std::cerr << "buildsite: --repeat needs a whole number from 1 to 1000\n";
@@ -716,6 +723,10 @@ int main(int argc, char** argv) {
             std::cerr << "buildsite: unknown option \"" << escaped(a) << "\"\n" << kUsage;
             return 2;
         }
+    }
+    if (opt.shots_every > 0 && opt.shots_dir.empty()) {
+        std::cerr << "buildsite: --shots-every needs --shots DIR\n" << kUsage;
+        return 2;
     }
     if (args[0] == "play") return play(opt, std::cout, std::cerr);
     return run(opt, std::cout, std::cerr);

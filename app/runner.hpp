@@ -19,6 +19,7 @@ struct RunOptions {
     int repeat = 1;  // how many times the script is played, one pass after the other
     double seconds = -1;  // without a script: how long to play (default 10 s); with one: extra time after it
     std::string shots_dir;  // `run --shots DIR`: one picture of each scene
+    double shots_every = 0;  // `run --shots-every S`: and one every S seconds of game time
 };
 
 class Frontend;

@@ -282,6 +282,7 @@ std::shared_ptr<SceneObject> SceneBuilder::build_object(const nlohmann::json& j,
                 if (!found) fail(place(at, "/overrides/" + type), "the prefab has no component " + type);
             }
     std::vector<std::string> overridden;
+    const Place* sprite_place = nullptr;
     for (size_t i = 0; comps && i < comps->size(); ++i) {
         const auto& cj = (*comps)[i];
         const Place* cw = place(at, "/components/" + std::to_string(i));
@@ -291,6 +292,7 @@ std::shared_ptr<SceneObject> SceneBuilder::build_object(const nlohmann::json& j,
         const ClassInfo* info = engine_.registry().by_name(type);
         if (!info) fail(place(cw, "/type"), "unknown component type \"" + type + "\"");
         cw = place(cw, " (" + type + ")");
+        if (type == "SpriteRenderer" && !sprite_place) sprite_place = cw;
         auto comp = info->make();
         comp->class_ = info;
         obj->add_component(comp);
@@ -322,6 +324,12 @@ std::shared_ptr<SceneObject> SceneBuilder::build_object(const nlohmann::json& j,
             if (!info->field(k)) fail(fw, "unknown field \"" + k + "\" of " + type);
             pending_.push_back({comp, k, v, inner, fw});
         }
+    }
+    // The drawer shows only UI elements below a canvas: a sprite there would never be seen.
+    if (const Place* sprite_at = sprite_place) {
+        bool in_canvas = obj->find_component(typeid(Canvas)) != nullptr;
+        for (SceneObject* p = parent; p && !in_canvas; p = p->parent_) in_canvas = p->find_component(typeid(Canvas));
+        if (in_canvas) fail(sprite_at, "a sprite renderer under a canvas is never drawn; give the object an Image");
     }
     if (auto* ch = member(d, "children")) {
         if (!ch->is_array()) fail(place(at, "/children"), "expected an array");

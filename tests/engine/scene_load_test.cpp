@@ -99,6 +99,9 @@ TEST_F(SceneLoad, BrokenFilesAreRejectedWithFileAndPlace) {
         {"broken_prefab", {"broken_prefab.json", "no_such_prefab"}, {}},
         {"broken_template", {"broken_template.json", "no_such_prefab"}, {{"thing", "objects[1]", "objects/1"}}},
         {"broken_object_key", {"broken_object_key.json", "positon"}, {{"thing", "objects[1]", "objects/1"}}},
+        // The drawer stops at a canvas and draws only UI there.
+        {"broken_canvas_sprite", {"broken_canvas_sprite.json", "SpriteRenderer", "canvas"},
+         {{"\"hand\""}, {"components/1"}}},
     };
     for (auto& r : rows) {
         SCOPED_TRACE(r.scene);

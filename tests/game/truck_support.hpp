@@ -70,7 +70,10 @@ struct Level : menus_test::Game {
         return false;
     }
     bool collider_on(const std::string& item) { return obj(item)->get<engine::BoxCollider>()->enabled(); }
-    bool shown(const std::string& hand) { return obj(hand)->get<engine::SpriteRenderer>()->enabled(); }
+    bool shown(const std::string& hand) {
+        if (auto image = obj(hand)->get<engine::Image>()) return image->enabled();
+        return obj(hand)->get<engine::SpriteRenderer>()->enabled();
+    }
     void set_shown(const std::string& hand, bool on) { obj(hand)->get<engine::SpriteRenderer>()->set_enabled(on); }
     int plays(const std::string& sound) { return obj(sound)->get<engine::AudioSource>()->play_count(); }
     bool playing(const std::string& sound) { return obj(sound)->get<engine::AudioSource>()->is_playing(); }

@@ -67,6 +67,17 @@ TEST_F(Pictures, ShotsOfEachSceneNamedByFrameAndScene) {
     EXPECT_TRUE(near(pixel(p, 400, 250), {1, 1, 1, 1}));
 }
 
+TEST_F(Pictures, ShotsEveryIntervalOfGameTime) {
+    // Every 0.5 s from the first frame (frames 1, 31, 61), then the scene's own picture as the run ends.
+    auto r = run("run", "--shots " + dir.string() + "/every --shots-every 0.5", "wait 1.2\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::vector<std::string> names;
+    for (auto& f : fs::directory_iterator(dir / "every")) names.push_back(f.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"000001-pixels.png", "000031-pixels.png", "000061-pixels.png",
+                                               "000073-pixels.png"}));
+}
+
 TEST_F(Pictures, PathsThatCannotBeWrittenAreClearErrors) {
     struct Case {
         const char* what;
@@ -77,6 +88,8 @@ TEST_F(Pictures, PathsThatCannotBeWrittenAreClearErrors) {
         {"shot without a file", "run", "", "shot\n", "line 1: \"shot\" takes 1 argument"},
         {"--shots on a file", "run", "--shots " + (dir / "script.txt").string(), "", "cannot make picture folder"},
         {"--shots is for run only", "play", "--shots x", "", "unknown option \"--shots\""},
+        {"--shots-every without a folder", "run", "--shots-every 1", "", "--shots-every needs --shots DIR"},
+        {"--shots-every of no time", "run", "--shots x --shots-every 0", "", "--shots-every needs a number of seconds"},
     };
     for (auto& c : cases) {
         auto r = run(c.command, c.args, c.script);

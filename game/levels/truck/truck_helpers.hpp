@@ -18,9 +18,14 @@ inline engine::Ref<engine::SceneObject> find_required(std::string_view name) {
     return r;
 }
 
-// A hint hand is shown or hidden by switching its sprite renderer.
+// A hint hand is shown or hidden by switching its sprite renderer, or its image where it
+// stands on a canvas.
 inline void show(std::string_view hand, bool on = true) {
-    engine::find(hand)->get<engine::SpriteRenderer>()->set_enabled(on);
+    auto h = engine::find(hand);
+    if (auto image = h->get<engine::Image>())
+        image->set_enabled(on);
+    else
+        h->get<engine::SpriteRenderer>()->set_enabled(on);
 }
 inline void hide(std::string_view hand) { show(hand, false); }
 
