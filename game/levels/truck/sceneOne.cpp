@@ -54,18 +54,6 @@ const ItemRow item_rows[] = {
 
 constexpr float distance_limit = 100;
 
-// The places where a drive of the truck ends short of the final stop: the drive-in and the two stops.
-constexpr float rest_stops[] = {-5.92f, 9.44f, 17.87f};
-
-// The stage marker steps only in a frame that sees the truck on its stop, so the forward button drives
-// on only from a stop: a press while the truck still drives would cut the drive short of its stop.
-bool resting(const Ref<SceneObject>& truck) {
-    float x = truck->local_position().x;
-    for (float stop : rest_stops)
-        if (x == stop) return true;
-    return false;
-}
-
 void pulse(const char* item) { truck::pulse({item, {1.5f, 1.5f, 1}}); }
 
 // The hand shown on arrival at a stop: the group's hand, or the forward hand when the group is on board
@@ -107,8 +95,10 @@ void sceneOne::moveforward() {
     truck::play_sound("button (1)");
     truck::hide("hand-1");
 
+    // The stage marker steps only in a frame that sees the truck on its stop: a press while the truck still
+    // drives would start the next drive short of it, so it does nothing more.
     auto cenet = find("cenet");
-    if (!resting(cenet)) return;
+    if (!truck::rests_on(cenet, {-5.92f, 9.44f, 17.87f})) return;
     for (const StopRule& rule : stop_rules) {
         if (!rule.gate(cenet)) continue;
         log(rule.log);
