@@ -89,8 +89,17 @@ Finger::Finger(const Level& level, uint32_t seed)
     : level_(level), rng_(seed ^ name_hash(level.scene)), engine_(fresh_config()) {
     engine_.log().set_keep(false);
     engine_.log().set_sink([this](std::string_view kind, std::string_view text) {
-        recent_.push_back(std::to_string(engine_.frame()) + "\t" + std::string(kind) + "\t" + std::string(text));
-        if (recent_.size() > kRecentLines) recent_.erase(recent_.begin());
+        // A line that repeats the one before (a level logging every frame) is kept once, with its count.
+        std::string line = std::string(kind) + "\t" + std::string(text);
+        repeats_ = line == last_line_ ? repeats_ + 1 : 1;
+        std::string shown = std::to_string(engine_.frame()) + "\t" + line;
+        if (repeats_ > 1) {
+            recent_.back() = shown + "   (" + std::to_string(repeats_) + " times in a row)";
+        } else {
+            recent_.push_back(shown);
+            if (recent_.size() > kRecentLines) recent_.erase(recent_.begin());
+        }
+        last_line_ = std::move(line);
         if (kind == "error") fault("error line: " + std::string(text));
     });
     game::setup(engine_);

@@ -131,6 +131,8 @@ private:
     std::vector<std::string> script_;
     std::vector<std::string> faults_;
     std::vector<std::string> recent_;
+    std::string last_line_;
+    long repeats_ = 0;
     uint64_t faults_at_start_ = 0;
     long frames_played_ = 0;
 };
