@@ -275,21 +275,20 @@ void Finger::play_random() {
 }
 
 void Finger::random_press() {
-    std::vector<std::string> names;
+    std::vector<engine::Ref<engine::SceneObject>> buttons;
     engine_.walk_all([&](engine::SceneObject& o) {
         if (!o.active_in_hierarchy()) return;
         auto b = o.get<engine::Button>();
         engine::Vec3 c = o.position();
-        if (b && b->clickable() && on_screen({c.x, c.y})) names.push_back(o.name());
+        if (b && b->clickable() && on_screen({c.x, c.y})) buttons.push_back(o.self());
     });
-    if (names.empty()) return random_wait();
+    if (buttons.empty()) return random_wait();
     // A covered button is pressed all the same: the finger lands on whatever lies on top.
-    const std::string& name = names[static_cast<size_t>(uniform(0, static_cast<int>(names.size()) - 1))];
-    auto o = obj(name);
+    auto& o = buttons[static_cast<size_t>(uniform(0, static_cast<int>(buttons.size()) - 1))];
     engine::Vec3 c = o->position();
     engine::Vec2 px{c.x, c.y};
     int hold = uniform(0, 3);
-    comment("press " + name);
+    comment("press " + o->name());
     line("press " + point(px));
     engine_.pointer_press(px);
     if (hold > 0) frames(hold);
