@@ -76,10 +76,11 @@ const game::StateField* state_field(const std::string& name) {
 
 std::function<std::string(Finger&)> next_scene(int number) {
     return [number](Finger& f) -> std::string {
-        if (f.engine().scene_name() != "LoadingScene")
+        if (f.left_to().empty())
             return "the level did not hand over: the scene is \"" + f.engine().scene_name() + "\"";
-        if (LoadingScene::SceneNumber != number)
-            return "the level wrote scene number " + std::to_string(LoadingScene::SceneNumber) + ", not " +
+        if (f.left_to() != "LoadingScene") return "the level handed over to \"" + f.left_to() + "\"";
+        if (f.number_when_left() != number)
+            return "the level wrote scene number " + std::to_string(f.number_when_left()) + ", not " +
                    std::to_string(number);
         return "";
     };
@@ -101,6 +102,10 @@ Finger::Finger(const Level& level, uint32_t seed)
         }
         last_line_ = std::move(line);
         if (kind == "error") fault("error line: " + std::string(text));
+        if (kind == "scene" && arrived_ && left_to_.empty()) {
+            left_to_ = std::string(text);
+            number_when_left_ = LoadingScene::SceneNumber;
+        }
     });
     game::setup(engine_);
     faults_at_start_ = engine_.faults();
@@ -127,12 +132,14 @@ void Finger::arrive() {
         }
         line("set " + name + " " + value);
     }
-    if (direct) return;
-    line("load " + level_.scene);
-    line("until-scene " + level_.scene);
-    engine_.load_scene(level_.scene);
-    do step();
-    while (engine_.scene_name() != level_.scene || engine_.scene_load_pending());
+    if (!direct) {
+        line("load " + level_.scene);
+        line("until-scene " + level_.scene);
+        engine_.load_scene(level_.scene);
+        do step();
+        while (engine_.scene_name() != level_.scene || engine_.scene_load_pending());
+    }
+    arrived_ = true;
 }
 
 void Finger::step() {
@@ -140,7 +147,9 @@ void Finger::step() {
     engine_.step();
 }
 
-bool Finger::in_level() const { return engine_.scene_name() == level_.scene && !engine_.scene_load_pending(); }
+bool Finger::in_level() const {
+    return left_to_.empty() && engine_.scene_name() == level_.scene && !engine_.scene_load_pending();
+}
 
 bool Finger::on_screen(engine::Vec2 px) const {
     engine::Vec2 s = engine_.screen_size();
