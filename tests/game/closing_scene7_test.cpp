@@ -112,6 +112,45 @@ TEST_F(Scene7Test, AcceptedPipeGlidesToItsSlotAndTheJetLengthensInSixSteps) {
     EXPECT_EQ(g().errors(), 0u) << g().error_text();
 }
 
+TEST_F(Scene7Test, AnAcceptedPipeStaysInItsSlotHoweverLongTheFingerHoldsIt) {
+    struct Case {
+        const char* what;
+        int move, hold;   // frames moving onto the channel, frames held there before letting go
+        float wander_px;  // how far the finger moves on past the channel before letting go
+    };
+    const Case cases[] = {
+        {"a quick drop", 10, 1, 0},
+        {"let go 40 frames after the press", 10, 30, 0},
+        {"held for two seconds", 10, 110, 0},
+        {"a slow drag", 60, 60, 0},
+        {"moved on elsewhere before letting go", 10, 40, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        engine::Vec2 p0 = g().engine.world_to_screen(g().obj("Bambo1")->position());
+        engine::Vec2 p1 = g().engine.world_to_screen(g().obj("bambocollider")->position());
+        g().engine.pointer_press(p0);
+        g().steps(1);
+        for (int k = 1; k <= c.move; ++k) {
+            float t = static_cast<float>(k) / static_cast<float>(c.move);
+            g().engine.pointer_move({p0.x + (p1.x - p0.x) * t, p0.y + (p1.y - p0.y) * t});
+            g().steps(1);
+        }
+        ASSERT_EQ(g().logs("i m in bambo collider"), 1u);
+        for (int k = 0; k < c.hold; ++k) {
+            if (c.wander_px > 0) g().engine.pointer_move({p1.x + c.wander_px * k / c.hold, p1.y});
+            g().steps(1);
+        }
+        g().engine.pointer_release();
+        g().run_for(2.0);
+        EXPECT_EQ(g().obj("Bambo1")->local_position(), (Vec3{-3.07f, -1.28f, 0}));
+        EXPECT_FALSE(g().has_drag("Bambo1"));
+        EXPECT_FALSE(g().collider_on("Bambo1"));
+        EXPECT_TRUE(g().emitting("water jet"));
+    }
+}
+
 TEST_F(Scene7Test, TheWaterStepFiresOnceFromExactlyItsHeight) {
     auto water = g().obj("WaterProDaytime");
     water->set_local_scale({1, 1, 4.4999995f});

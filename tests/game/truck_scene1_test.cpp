@@ -120,16 +120,55 @@ TEST(Scene1Stops, APressAtAStopBeforeItsGroupIsCompleteReissuesTheDrive) {
     }
 }
 
-TEST(Scene1Stops, TheStageMarkerOnlyStepsInAFrameThatSeesTheTruckOnTheStop) {
+TEST(Scene1Stops, AForwardPressWhileTheTruckDrivesInIsHeardButDrivesNothing) {
     Scene1 s;
     Level& g = s.g;
     g.steps(5);  // the drive-in is under way
+    g.press_forward();
+    g.steps(1);
+    EXPECT_EQ(g.plays("button (1)"), 1);
+    EXPECT_EQ(g.logs("i m in forward1"), 0u);
+    g.run_for(1);
+    EXPECT_EQ(g.truck_at().x, -5.92f);
+    EXPECT_EQ(g.logs("i m in truck stop1"), 2u);
+    EXPECT_TRUE(g.shown("hand-1"));
+
+    // The stop chain goes on from the start stop as if the press had not come.
     s.forward(6);
+    EXPECT_EQ(g.logs("i m in forward1"), 1u);
     EXPECT_EQ(g.truck_at().x, 9.44f);
-    EXPECT_EQ(g.logs("i m in truck stop1"), 0u);
-    EXPECT_EQ(g.logs("i m in truck stop2"), 0u);
+    EXPECT_EQ(g.logs("i m in truck stop2"), 2u);
+    EXPECT_TRUE(g.shown("hand-1 (3)"));
+}
+
+TEST(Scene1Stops, AForwardPressBetweenTwoStopsDoesNotCutTheDriveShort) {
+    Scene1 s;
+    Level& g = s.g;
+    g.run_for(0.5);
+    s.forward(2);  // on the way to the first stop
+    ASSERT_LT(g.truck_at().x, 9.44f);
+    for (const char* item : {"1", "2", "3"}) g.touch(item);
+    ASSERT_TRUE(g.on_board("3"));
+    g.press_forward();  // the group is on board: before the mend this drove straight on to the second stop
+    g.run_for(6);
+    EXPECT_EQ(g.logs("i m in forward3"), 0u);
+    EXPECT_EQ(g.truck_at().x, 9.44f);
+    EXPECT_EQ(g.logs("i m in truck stop2"), 2u);
+    // The group is on board: the hand shows forward, not the empty shelf.
+    EXPECT_TRUE(g.shown("hand-1"));
     EXPECT_FALSE(g.shown("hand-1 (3)"));
-    EXPECT_EQ(g.logs("i m in"), 1u);  // tyrestop still ran
+
+    s.forward(1);  // on the way to the second stop
+    ASSERT_LT(g.truck_at().x, 17.87f);
+    for (const char* item : {"4", "5"}) g.touch(item);
+    g.press_forward();
+    g.run_for(4);
+    EXPECT_EQ(g.truck_at().x, 17.87f);
+    EXPECT_EQ(g.logs("i m in truck stop3"), 2u);
+    EXPECT_TRUE(g.shown("hand-1"));
+    EXPECT_FALSE(g.shown("hand-1 (2)"));
+    s.forward(6);
+    EXPECT_EQ(g.engine.scene_name(), "LoadingScene");
 }
 
 TEST(Scene1Stops, WithoutTheTruckAPressEndsAtTheStopChainBeforeAnyRuleActs) {

@@ -178,6 +178,30 @@ TEST_F(Scene2Test, APressWithAGroupPartlyOnBoardMovesNothingButShowsHand2Later) 
     EXPECT_TRUE(g().playing("truck moving (1)"));  // nothing stops it until a later drive ends
 }
 
+TEST_F(Scene2Test, APressThatAsksAgainForTheDriveUnderWayLeavesTheForwardHandUp) {
+    g().press_forward();
+    g().run_for(0.5);  // on the way to the first stop
+    count_up_to(3);
+    for (const char* item : {"cable", "iron-roll", "leve", "Setting-wheel", "p1"}) touch(item);
+    g().steps(2);
+    ASSERT_TRUE(g().shown("hand-4"));  // the group's count shows the forward hand
+    int clicks = g().plays("click (1)");
+
+    g().press_forward();  // the first stop's drive again
+    g().steps(1);
+    EXPECT_EQ(g().plays("click (1)"), clicks + 1);
+    g().run_for(3);
+    EXPECT_EQ(g().truck_at().x, 10.6f);
+    EXPECT_TRUE(g().shown("hand-4"));
+
+    // At the stop the same press drives on.
+    g().press_forward();
+    g().steps(1);
+    EXPECT_FALSE(g().shown("hand-4"));
+    g().run_for(2);
+    EXPECT_EQ(g().truck_at().x, 17.83f);
+}
+
 TEST_F(Scene2Test, TheStopChainTestsTheLaterGroupsFirst) {
     g().put_truck(29.04f, -0.72f);
     count_up_to(12);

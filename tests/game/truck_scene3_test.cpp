@@ -150,6 +150,33 @@ TEST(Scene3Stops, APressAtALaterStopBeforeItsGroupIsCompleteReissuesTheDrive) {
     EXPECT_LT(g.obj("Main Camera")->position().x, 9.96f);
 }
 
+TEST(Scene3Stops, APressThatAsksAgainForTheDriveUnderWayLeavesTheForwardHandUp) {
+    Scene3 s;
+    Level& g = s.g;
+    s.count_up_to(1);
+    g.press_forward();
+    g.run_for(0.5);  // on the way to the first stop
+    s.touch("p1");   // put on board on the way: its count shows the forward hand
+    g.steps(2);
+    ASSERT_TRUE(g.shown("hands38"));
+    int clicks = g.plays("button (1)");
+
+    g.press_forward();  // the first stop's drive again
+    g.steps(1);
+    EXPECT_EQ(g.plays("button (1)"), clicks + 1);
+    EXPECT_TRUE(g.shown("hands38"));
+    g.run_for(3);
+    EXPECT_EQ(g.truck_at(), (engine::Vec3{5.14f, -0.19f, 0}));
+    EXPECT_TRUE(g.shown("hands38"));
+
+    // At the stop the same press drives on, hiding the forward hand as every press from a stop does.
+    g.press_forward();
+    g.steps(1);
+    EXPECT_FALSE(g.shown("hands38"));
+    g.run_for(3);
+    EXPECT_EQ(g.truck_at(), (engine::Vec3{13.41f, -0.31f, 0}));
+}
+
 TEST(Scene3Stops, TheStopsFollowTheItemsInXAndYAndTheLastArrivalLeaves) {
     Scene3 s;
     Level& g = s.g;

@@ -89,6 +89,9 @@ engine::Routine scene7::take_pipe(Ref<BoxCollider> other) {
     if (!(d < pipe_limit)) co_return;
     truck::hide("hand7");
     truck::play_sound("short-box-drags-on-wooden-surface_MJ-9uHNO-1 (1)");
+    // Taken out of the player's hands at once: a release in the second before the water runs would put
+    // the pipe back where its drag began, and nothing would move it to its slot again.
+    find("Bambo1")->remove<Drag>();
     // The pipe keeps its parent: the slot is in its parent's space.
     tween::move_to(find("Bambo1"), local_linear({{"x", -3.07}, {"y", -1.28}, {"speed", 5}}));
     co_await engine::seconds(1);
@@ -98,9 +101,7 @@ engine::Routine scene7::take_pipe(Ref<BoxCollider> other) {
     truck::play_sound("draging (1)");
     part1->play();
     object().set_local_position(channel->local_position());
-    auto pipe = find("Bambo1");
-    pipe->remove<Drag>();
-    pipe->get<BoxCollider>()->set_enabled(false);
+    find("Bambo1")->get<BoxCollider>()->set_enabled(false);
     // The speed is taken once, from this frame's length.
     tween::scale_to(find("WaterProDaytime"),
                     local_linear({{"y", 1.116214}, {"z", 4.51}, {"speed", delta_time() * 20}}));

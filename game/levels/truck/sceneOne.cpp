@@ -1,5 +1,7 @@
 #include "game/levels/truck/sceneOne.hpp"
 
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "game/ads/OrvandoAds.hpp"
@@ -54,6 +56,15 @@ constexpr float distance_limit = 100;
 
 void pulse(const char* item) { truck::pulse({item, {1.5f, 1.5f, 1}}); }
 
+// The hand shown on arrival at a stop: the group's hand, or the forward hand when the group is on board
+// already (put on while the truck was driving to the stop).
+void arrival_hand(std::initializer_list<std::string_view> group, const char* group_hand) {
+    if (truck::all_on_board(truck::find_required("cenet"), group))
+        truck::show("hand-1");
+    else
+        truck::show(group_hand);
+}
+
 }  // namespace
 
 void sceneOne::awake() { GameManager::Instance().i += 1; }
@@ -84,7 +95,10 @@ void sceneOne::moveforward() {
     truck::play_sound("button (1)");
     truck::hide("hand-1");
 
+    // The stage marker steps only in a frame that sees the truck on its stop: a press while the truck still
+    // drives would start the next drive short of it, so it does nothing more.
     auto cenet = find("cenet");
+    if (!truck::rests_on(cenet, {-5.92f, 9.44f, 17.87f})) return;
     for (const StopRule& rule : stop_rules) {
         if (!rule.gate(cenet)) continue;
         log(rule.log);
@@ -142,13 +156,13 @@ void sceneOne::update() {
              s.log("i m in truck stop2");
              truck::hide("hand-1");
              s.log("i m in true1");
-             truck::show("hand-1 (3)");
+             arrival_hand({"1", "2", "3"}, "hand-1 (3)");
              s.count = 3;
          }},
         {[](const sceneOne& s, float x) { return x == 17.87f && s.count == 3; },
          [](sceneOne& s) {
              s.log("i m in truck stop3");
-             truck::show("hand-1 (2)");
+             arrival_hand({"4", "5"}, "hand-1 (2)");
              s.count = 4;
          }},
         // Counter bumps come before the hint switches.

@@ -1,5 +1,6 @@
 #include "game/levels/truck/sceneThree.hpp"
 
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -93,6 +94,23 @@ void drive(const engine::Component& self, std::initializer_list<tween::Arg> to, 
     tween::rotate_by(engine::find("w2"), {{"z", 90}, {"speed", 70}});
 }
 
+// The row of the stop chain whose gate holds first; -1 when none does.
+int first_rule(const Ref<SceneObject>& truck) {
+    for (size_t k = 0; k < std::size(stop_rules); ++k)
+        if (stop_rules[k].gate(truck)) return static_cast<int>(k);
+    return -1;
+}
+
+// Whether the stop chain would ask for the drive that the row `heading` started and the truck has not
+// ended yet. A missing truck answers no, so that the press goes on to its own error.
+bool repeats_drive(int heading) {
+    auto truck = engine::find("cenet");
+    if (heading < 0 || !truck) return false;
+    Vec2 to = stop_rules[heading].drive_to;
+    Vec3 at = truck->local_position();
+    return first_rule(truck) == heading && !(at.x == to.x && at.y == to.y);
+}
+
 }  // namespace
 
 void sceneThree::start() {
@@ -111,21 +129,24 @@ void sceneThree::start() {
 void sceneThree::moveforward() {
     truck::play_sound("truck moving (1)");
     truck::play_sound("button (1)");
+    // A press that asks again for the drive under way is heard and does nothing more: the drive goes on as
+    // it was, and the forward hand that a group put on board on the way has shown stays up.
+    if (repeats_drive(heading)) return;
     for (const char* hand : {"hands3", "hands38", "hands31", "hands32", "hands33"}) truck::hide(hand);
     invoke("wait_hand3", 2);
 
     auto cenet = find("cenet");
-    for (const StopRule& rule : stop_rules) {
-        if (!rule.gate(cenet)) continue;
-        drive(*this, {{"x", rule.drive_to.x}, {"y", rule.drive_to.y}}, rule.drive_speed);
-        if (rule.camera_x)
-            tween::move_to(find("Main Camera"), {{"x", *rule.camera_x},
-                                                 {"islocal", true},
-                                                 {"speed", rule.camera_speed},
-                                                 {"easetype", tween::EaseType::linear}});
-        for (const Pulse& p : rule.pulses) truck::pulse(p);
-        return;
-    }
+    int k = first_rule(cenet);
+    if (k < 0) return;
+    const StopRule& rule = stop_rules[k];
+    heading = k;
+    drive(*this, {{"x", rule.drive_to.x}, {"y", rule.drive_to.y}}, rule.drive_speed);
+    if (rule.camera_x)
+        tween::move_to(find("Main Camera"), {{"x", *rule.camera_x},
+                                             {"islocal", true},
+                                             {"speed", rule.camera_speed},
+                                             {"easetype", tween::EaseType::linear}});
+    for (const Pulse& p : rule.pulses) truck::pulse(p);
 }
 
 void sceneThree::update() {

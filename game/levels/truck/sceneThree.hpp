@@ -28,4 +28,6 @@ public:
 private:
     // Calls of the trigger contact so far, whatever each of them did; the item gates read it.
     int i = 0;
+    // The row of the stop chain whose drive the forward button started last; -1 before the first.
+    int heading = -1;
 };

@@ -1,5 +1,6 @@
 #include "game/levels/truck/sceneTwo.hpp"
 
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -99,6 +100,21 @@ const HintStep hint_steps[] = {
 
 constexpr int all_loaded = 14;  // ten items and four bumps
 
+// The row of the stop chain whose gate holds first; -1 when none does.
+int first_rule(const Ref<SceneObject>& truck) {
+    for (size_t k = 0; k < std::size(stop_rules); ++k)
+        if (stop_rules[k].gate(truck)) return static_cast<int>(k);
+    return -1;
+}
+
+// Whether the stop chain would ask for the drive that the row `heading` started and the truck has not
+// ended yet. A missing truck answers no, so that the press goes on to its own error.
+bool repeats_drive(int heading) {
+    auto truck = engine::find("cenet");
+    if (heading < 0 || !truck) return false;
+    return first_rule(truck) == heading && truck->local_position().x != stop_rules[heading].drive_x;
+}
+
 }  // namespace
 
 void sceneTwo::start() {
@@ -129,29 +145,32 @@ void sceneTwo::start() {
 void sceneTwo::moveforward() {
     truck::play_sound("truck moving (1)");
     truck::play_sound("click (1)");
+    // A press that asks again for the drive under way is heard and does nothing more: the drive goes on as
+    // it was, and the forward hand that a group put on board on the way has shown stays up.
+    if (repeats_drive(heading)) return;
     for (const char* hand : {"hand-1", "hand-4", "hand-7", "hand-8"}) truck::hide(hand);
     invoke("wait_hand2", 2);
     if (GameManager::Instance().counttool3 == all_loaded) invoke("wait_hand3", 1);
 
     auto cenet = find("cenet");
-    for (const StopRule& rule : stop_rules) {
-        if (!rule.gate(cenet)) continue;
-        tween::move_to(cenet, {{"x", rule.drive_x},
-                               {"islocal", true},
-                               {"speed", rule.drive_speed},
-                               {"easetype", tween::EaseType::linear},
-                               {"oncomplete", "tyrestop"},
-                               {"oncompletetarget", game_object()}});
-        tween::rotate_by(find("w1"), {{"z", 90}, {"speed", 70}});
-        tween::rotate_by(find("w2"), {{"z", 90}, {"speed", 70}});
-        if (rule.camera_x)
-            tween::move_to(find("Main Camera"), {{"x", *rule.camera_x},
-                                                 {"islocal", true},
-                                                 {"speed", rule.camera_speed},
-                                                 {"easetype", tween::EaseType::linear}});
-        for (const Pulse& p : rule.pulses) truck::pulse(p);
-        return;
-    }
+    int k = first_rule(cenet);
+    if (k < 0) return;
+    const StopRule& rule = stop_rules[k];
+    heading = k;
+    tween::move_to(cenet, {{"x", rule.drive_x},
+                           {"islocal", true},
+                           {"speed", rule.drive_speed},
+                           {"easetype", tween::EaseType::linear},
+                           {"oncomplete", "tyrestop"},
+                           {"oncompletetarget", game_object()}});
+    tween::rotate_by(find("w1"), {{"z", 90}, {"speed", 70}});
+    tween::rotate_by(find("w2"), {{"z", 90}, {"speed", 70}});
+    if (rule.camera_x)
+        tween::move_to(find("Main Camera"), {{"x", *rule.camera_x},
+                                             {"islocal", true},
+                                             {"speed", rule.camera_speed},
+                                             {"easetype", tween::EaseType::linear}});
+    for (const Pulse& p : rule.pulses) truck::pulse(p);
 }
 
 void sceneTwo::on_trigger_enter(Ref<BoxCollider> other) {

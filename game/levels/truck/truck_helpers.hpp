@@ -58,6 +58,15 @@ inline bool all_on_board(const engine::Ref<engine::SceneObject>& truck, std::ini
     return true;
 }
 
+// Whether the truck stands on one of its stops (its local x exactly on a stop's value). A drive ends on its
+// stop exactly; anywhere else the truck is still driving.
+inline bool rests_on(const engine::Ref<engine::SceneObject>& truck, std::initializer_list<float> stops) {
+    float x = truck->local_position().x;
+    for (float stop : stops)
+        if (x == stop) return true;
+    return false;
+}
+
 // A pulse: a linear ping-pong scale that highlights an item until its tweens are stopped.
 struct Pulse {
     const char* item;
