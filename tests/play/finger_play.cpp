@@ -161,6 +161,8 @@ engine::Vec2 Finger::screen_point(const engine::SceneObject& o) { return engine_
 bool Finger::shown(const std::string& hand) {
     auto o = obj(hand);
     if (!o) return false;
+    // A hand on a canvas is shown by its image, one in the world by its sprite.
+    if (auto image = o->get<engine::Image>()) return image->enabled();
     auto r = o->get<engine::SpriteRenderer>();
     return r && r->enabled();
 }
