@@ -46,8 +46,9 @@ bool under_canvas(const engine::SceneObject& o) {
 }
 
 // Where the drawer puts an object's sprite or UI image in a 960 x 640 picture: the bounds of
-// its corners, by the drawer's own projection. Nothing when it is not drawn (inactive, off,
-// invisible, or a sprite under a canvas, which the drawer never draws).
+// its corners, by the drawer's own projection, clipped to the picture. Nothing when it is not
+// drawn (inactive, off, invisible, out of the picture, or a sprite under a canvas, which the
+// drawer never draws).
 std::optional<Rect> drawn(engine::Engine& e, engine::SceneObject& o) {
     if (!o.active_in_hierarchy()) return std::nullopt;
     engine::Vec2 screen = e.screen_size();
@@ -58,7 +59,8 @@ std::optional<Rect> drawn(engine::Engine& e, engine::SceneObject& o) {
         engine::Vec3 p = o.position(), sc = o.lossy_scale();
         float w = std::fabs(img->size.x * sc.x), h = std::fabs(img->size.y * sc.y), k = vp.h / screen.y;
         float x = vp.x + (p.x - w / 2) / screen.x * vp.w, y = vp.y + (1 - (p.y + h / 2) / screen.y) * vp.h;
-        return Rect{x, y, x + w * k, y + h * k};
+        // A canvas outside the picture is not seen either.
+        return intersect(Rect{x, y, x + w * k, y + h * k}, {vp.x, vp.y, vp.x + vp.w, vp.y + vp.h});
     }
     auto* sr = component<engine::SpriteRenderer>(o);
     auto cam = e.main_camera();
@@ -154,9 +156,10 @@ const Hint kHints[] = {
     {"damscene", "sand", "hand54", "Rat"},
     {"damscene", "cement", "hand55", "open-bag"},
     {"damscene", "pour", "hand5", "downbtn"},
+    // The top button's hand is a child of the button: it shows while "Panel3" brings the button in.
+    {"damscene", "top button that ends the road stage", "hand46", "btntop"},
     // Presses that are no step of the level: no hand is due.
     {"damscene", "round 3's first trip, pressed before its hand shows", nullptr, "btnright"},
-    {"damscene", "the top button that ends the road stage: the rules show no hand", nullptr, "btntop"},
     {"damscene", "a second down press before the dam pieces open", "hand58", "downbtn", true},
     {"damscene", "dam pieces", "hand58", "door*"},
     {"damscene", "dam pieces", "hand58", "box*"},
