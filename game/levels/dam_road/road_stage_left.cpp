@@ -75,8 +75,9 @@ void road_stage::return_trip(const return_rule& rule) {
     truck::play_sound("diggiing (1)");
     drive("loader1", {{"x", road::home_x}, {"speed", 5}}, "tyrestop");
     spin("back-wheel", "front-wheel", 120);
-    if (!rule.last_stop) return;
-    // Home from the last stop of a round: the down button ends the round next.
+    // Home from the last stop with the round's pair in: the down button ends the round next.
+    // Without the pair it is an ordinary return, and the right button sends the loader back.
+    if (!rule.last_stop || !road::newest_round_complete()) return;
     btnright->game_object()->set_active(false);
     road_master()->btndown->game_object()->set_active(true);
     val = false;
