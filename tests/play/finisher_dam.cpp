@@ -1,8 +1,10 @@
-// Finger play on "damscene": the road stage (seeded finger actions from the scene's opening) and
-// the dam steps (the road stage finished, then seeded actions at the start of the dam steps and at
-// one more point inside them). The finishers read the scene and play on to the request for "Scene7".
+// Finger play on "damscene": the road stage (seeded finger actions at the scene's opening and at one
+// point inside the stage) and the dam steps (the road stage finished, then seeded actions at the start
+// of the dam steps and at one more point inside them). The finishers read the scene and play on to
+// the request for "Scene7".
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "finger_play.hpp"
@@ -105,6 +107,14 @@ bool press_when_ready(Finger& f, const std::string& button, double seconds = 6) 
 
 // ---- the road stage ----
 
+// FNV-1a of the play so far: where a play's second random part falls, the same at every replay.
+uint32_t play_hash(const Finger& f) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : f.script()) h = (h ^ c) * 16777619u;
+    return h;
+}
+
+
 // Drags every piece of `pieces` that can still be dragged onto the iron frame.
 void place_on_frame(Finger& f, const std::string& prefix, int first, int last) {
     for (int k = first; k <= last; ++k) {
@@ -177,9 +187,11 @@ bool road_step(Finger& f) {
     return true;
 }
 
-void finish_road(Finger& f) {
-    for (int k = 0; k < 400 && f.in_level() && f.faults().empty(); ++k)
+void finish_road(Finger& f, int random_at = -1) {
+    for (int k = 0; k < 400 && f.in_level() && f.faults().empty(); ++k) {
+        if (k == random_at) f.play_random();
         if (!road_step(f)) return;
+    }
     if (f.faults().empty() && f.in_level()) f.fault("the road stage never hands over: " + where(f));
 }
 
@@ -220,7 +232,7 @@ std::string dam_where(Finger& f) {
 }
 
 // One step of the dam steps; false once the scene has asked for the next one.
-bool dam_step(Finger& f) {
+bool dam_step(Finger& f, std::set<std::string>& missed) {
     f.settle("loader3", 20);
     if (!f.in_level()) return false;
     auto& g = gm();
@@ -255,16 +267,18 @@ bool dam_step(Finger& f) {
             return true;
         }
         // A source that still goes in, dragged as soon as a finger reaches it and the tray, while
-        // the view still pans.
-        auto drop = [&] {
-            for (const Source& s : kSources)
-                if (g.*s.counter < 4 && collider_on(f, s.name) && f.drag(s.name, "palcha")) return true;
-            return false;
-        };
-        bool open = false;
-        for (const Source& s : kSources) open = open || (g.*s.counter < 4 && collider_on(f, s.name));
-        if (open) {
-            if (!f.until(drop, 10)) f.fault("no source of the open tray comes within reach: " + dam_where(f));
+        // the view still pans. One that a drag does not bring in is left: it may lie under another
+        // source, where every press takes that one (a source let go while the view panned goes back
+        // to where it was pressed on the screen, not in the tray's picture).
+        auto open = [&](const Source& s) { return g.*s.counter < 4 && collider_on(f, s.name) && !missed.count(s.name); };
+        for (const Source& s : kSources) {
+            if (!open(s)) continue;
+            int before = g.countvar;
+            if (!f.until([&] { return f.drag(s.name, "palcha"); }, 10)) {
+                f.fault(std::string("an open source never comes within reach: ") + s.name);
+                return true;
+            }
+            if (g.countvar == before) missed.insert(s.name);
             f.until([&] { return !mix_in_tray(f); }, 6);
             return true;
         }
@@ -290,23 +304,19 @@ bool dam_step(Finger& f) {
     return true;
 }
 
-// FNV-1a of the play so far: where the dam steps' second random part falls, the same at every replay.
-uint32_t play_hash(const Finger& f) {
-    uint32_t h = 2166136261u;
-    for (unsigned char c : f.script()) h = (h ^ c) * 16777619u;
-    return h;
-}
-
 void finish_dam_steps(Finger& f, int random_at = -1) {
+    std::set<std::string> missed;  // sources that a drag did not bring into the tray
     for (int k = 0; k < 200 && f.faults().empty(); ++k) {
         if (k == random_at) f.play_random();
-        if (!f.in_level() || !dam_step(f)) return;
+        if (!f.in_level() || !dam_step(f, missed)) return;
     }
     if (f.faults().empty() && f.in_level()) f.fault("the dam steps never end: " + dam_where(f));
 }
 
+// Seeded actions at the opening (the harness's) and at one of the road stage's steps (about 150 in
+// all), then the whole scene played out.
 void finish_damscene(Finger& f) {
-    finish_road(f);
+    finish_road(f, static_cast<int>(play_hash(f) % 160));
     if (f.faults().empty() && f.in_level()) finish_dam_steps(f);
 }
 
