@@ -154,4 +154,23 @@ TEST(RoadWrongMoves, AReturnFromTheLastStopBeforeItsPairLeavesTheWayBack) {
     EXPECT_EQ(p.logs("i m in move down 1"), 1u);
 }
 
+TEST(RoadWrongMoves, AReturnFromRoundTwosFirstStopBeforeItsSlabLeavesTheRoundToStartAgain) {
+    Player p;
+    p.opening();
+    p.round1();
+    p.g.run_for(1.6);
+    p.to_stop();  // the round-2 start
+    EXPECT_EQ(p.logs("i m in 2st round"), 1u);
+    p.home();  // nothing loaded
+    p.to_stop();
+    EXPECT_EQ(p.logs("i m in 2st round"), 2u);
+    EXPECT_EQ(p.local("loader1").x, -3.57f);
+    p.g.drag("road21", "front");
+    EXPECT_TRUE(p.in_bucket("road21"));
+    p.home();
+    p.click("btnright");
+    EXPECT_EQ(p.logs("i m in 1st round1"), 2u);  // on to -4.98, as from round 1's first stop
+    EXPECT_EQ(p.errors(), 0u) << p.error_text();
+}
+
 }  // namespace

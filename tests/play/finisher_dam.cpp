@@ -99,10 +99,9 @@ void settle_road(Finger& f) {
     for (const char* name : {"loader1", "front", "loader2", "bg"}) f.settle(name, 20);
 }
 
-// A press that a button's short lock may delay.
+// A press that a button's short lock, or its panel still sliding in, may delay.
 bool press_when_ready(Finger& f, const std::string& button, double seconds = 6) {
-    f.until([&] { return clickable(f, button); }, seconds);
-    return f.press(button);
+    return f.until([&] { return f.press(button); }, seconds);
 }
 
 // ---- the road stage ----

@@ -61,12 +61,18 @@ inline const char* next_slab() {
     return nullptr;
 }
 
-// The newest round that has a slab in the bucket has all nine in it.
-inline bool newest_round_complete() {
+// The newest round (0 to 3) that has a slab in the bucket, or -1.
+inline int newest_round() {
     for (size_t r = rounds.size(); r-- > 0;)
         for (const char* slab : rounds[r].slabs)
-            if (in_bucket(slab)) return round_in_bucket(rounds[r]);
-    return false;
+            if (in_bucket(slab)) return static_cast<int>(r);
+    return -1;
+}
+
+// The newest round that has a slab in the bucket has all nine in it.
+inline bool newest_round_complete() {
+    int r = newest_round();
+    return r >= 0 && round_in_bucket(rounds[static_cast<size_t>(r)]);
 }
 
 }  // namespace road
