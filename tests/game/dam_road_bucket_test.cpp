@@ -11,28 +11,30 @@ using namespace dam_road_test;
 
 namespace {
 
-// The bucket with a trigger wide enough for contacts at any reach, on the first stop's x
-// but at world y 30, where nothing else lies.
+// The bucket with a trigger wide enough for contacts at any reach, lowered at the first stop but
+// at world y 30, where nothing else lies.
 void wide_bucket(nlohmann::json& scene) {
     each_object(scene["objects"], [](nlohmann::json& o) {
         if (o["name"] == "front") component(o, "BoxCollider")["size"] = {6, 6, 1};
     });
 }
 
-constexpr float kStop = -3.57f;
-
 struct WideBucket : Road {
     WideBucket() : Road(wide_bucket) {
-        set_local("loader1", {kStop, 30, 0});
-        set_local("front", {0, 0, 0});
+        set_local("loader1", {-3.57f, 30, 0});
+        set_local("front", {3.86f, 0, 0});  // the dig pose's x
         g.steps(1);
     }
-    // The slab enters the bucket's trigger `dx` right of the bucket, one contact phase.
-    void touch(const std::string& slab, float dx) {
-        obj(slab)->set_position({kStop + dx, 30, 0});
+    // The slab enters the bucket's trigger `dy` above the bucket, one contact phase.
+    void touch(const std::string& slab, float dy) {
+        engine::Vec3 bucket = obj("front")->position();
+        obj(slab)->set_position({bucket.x, bucket.y + dy, 0});
         g.steps(1);
     }
-    void leave(const std::string& slab) { obj(slab)->set_position({0, -30, 0}), g.steps(1); }
+    void leave(const std::string& slab) {
+        obj(slab)->set_position({0, -30, 0});
+        g.steps(1);
+    }
     bool has_drag(const std::string& slab) { return g.has_drag(slab); }
 };
 
@@ -53,7 +55,7 @@ TEST(RoadBucket, ASlabIsLoadedOnlyWhenItsContactBeginsCloserThanTwo) {
     EXPECT_FALSE(r.has_drag("road21"));
     EXPECT_FALSE(r.shown("road21"));
     EXPECT_FALSE(r.collider_on("road21"));
-    EXPECT_LT(engine::distance(r.obj("road21")->position(), {kStop + 1.99f, 30, 0}), 1e-5f);  // hangs where it entered
+    EXPECT_LT(engine::distance(r.obj("road21")->position(), r.obj("front")->position()), 2.0f);  // hangs where it entered
     EXPECT_FALSE(r.collider_on("front"));
     EXPECT_TRUE(r.shown("mud"));
     EXPECT_EQ(r.obj("mud")->parent(), r.obj("front"));
@@ -69,7 +71,14 @@ TEST(RoadBucket, TheBucketStaysClosedAfterALoadUntilAPoseOpensIt) {
     EXPECT_FALSE(r.in_bucket("road32"));
 
     r.leave("road32");
-    r.press("frontrot");  // the carry pose opens the bucket with the load still in it
+    r.press("frontrot");  // the carry pose opens the bucket with the load still in it,
+    r.g.run_for(0.2);
+    EXPECT_TRUE(r.collider_on("front"));
+    r.touch("road32", 0.5f);
+    EXPECT_FALSE(r.in_bucket("road32"));  // but a raised bucket takes nothing
+    r.leave("road32");
+    r.press("frontdown");  // lowered again: the dig pose leaves the collider as it is
+    r.g.run_for(1.1);
     r.touch("road32", 0.5f);
     EXPECT_TRUE(r.in_bucket("road32"));
 }

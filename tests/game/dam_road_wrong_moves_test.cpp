@@ -93,6 +93,19 @@ TEST(RoadWrongMoves, AtHomeTheBucketTakesNoSlab) {
     EXPECT_EQ(p.logs("i m in 2st round"), 1u);
 }
 
+TEST(RoadWrongMoves, TheBucketTakesASlabOnlyOnceItIsLowered) {
+    Player p;
+    p.opening();
+    p.click("btnright");
+    p.g.run_for(2.2);
+    ASSERT_EQ(p.local("loader1").x, -3.57f);
+    p.refused("road (1)");  // at the stop, but the bucket still raised
+    p.click("btndown");
+    p.g.run_for(1.1);
+    p.g.drag("road (1)", "front");
+    EXPECT_TRUE(p.in_bucket("road (1)"));
+}
+
 TEST(RoadWrongMoves, TheBucketLeavesTheBambooToItsZone) {
     Player p;
     engine::Vec3 bucket = p.local("front");

@@ -38,6 +38,12 @@ inline bool at_stop(float x) {
     return false;
 }
 
+// The bucket "front" in the dig pose, by the open bounds of the return rules (the pose moves it to 3.86).
+inline bool bucket_lowered() {
+    float x = engine::find("front")->local_position().x;
+    return x > 3.85f && x < 3.87f;
+}
+
 // "loader1" at home by the open bounds of the trip rows.
 inline bool at_home(float x) { return x > -14.13f && x < -14.11f; }
 

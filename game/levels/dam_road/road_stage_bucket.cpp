@@ -92,9 +92,10 @@ void road_stage::on_trigger_enter(Ref<BoxCollider> other) {
     if (row->text) log(row->text);
     auto slab = find(row->slab);
     if (!(engine::distance(slab->position(), front->position()) < bucket_reach)) return;
-    // Only at a pickup stop, and only the slab the trips expect there: any other slab, of a
-    // later round or further on in this one, is refused like a slab out of reach.
-    if (!road::at_stop(truck::local_x("loader1")) || name != road::next_slab()) return;
+    // Only into the lowered bucket at a pickup stop, and only the slab the trips expect there: any
+    // other slab, of a later round or further on in this one, is refused like a slab out of reach.
+    // (A loader driving by a stop with its bucket raised is not standing there.)
+    if (!road::at_stop(truck::local_x("loader1")) || !road::bucket_lowered() || name != road::next_slab()) return;
     object().set_local_position(front->local_position());
     slab->remove<Drag>();
     hang_in_bucket(slab, front);

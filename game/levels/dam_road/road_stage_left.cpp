@@ -34,8 +34,7 @@ const return_rule return_rules[] = {
 bool matches(const return_rule& r) {
     float x = engine::find("loader1")->local_position().x;
     if (!(x > r.lo && x < r.hi)) return false;
-    float bucket_x = engine::find("front")->local_position().x;
-    if (!(bucket_x > 3.85f && bucket_x < 3.87f)) return false;
+    if (!road::bucket_lowered()) return false;
     return !r.slab || road::in_bucket(r.slab);
 }
 
