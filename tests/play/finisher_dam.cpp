@@ -312,20 +312,20 @@ void finish_dam_steps(Finger& f, int random_at = -1) {
     if (f.faults().empty() && f.in_level()) f.fault("the dam steps never end: " + dam_where(f));
 }
 
-// Seeded actions at the opening (the harness's) and at one of the road stage's steps (about 150 in
-// all), then the whole scene played out.
+// Seeded actions at the opening (the harness's) and before one of the road stage's first 110 steps
+// (it takes about 115), then the whole scene played out.
 void finish_damscene(Finger& f) {
-    finish_road(f, static_cast<int>(play_hash(f) % 160));
+    finish_road(f, static_cast<int>(play_hash(f) % 110));
     if (f.faults().empty() && f.in_level()) finish_dam_steps(f);
 }
 
-// The road stage played out, then the dam steps with seeded actions at their start and at one of
-// their first dozen steps.
+// The road stage played out, then the dam steps with seeded actions at their start and before one
+// of their first 20 steps (they take about 20).
 void dam_steps_with_random(Finger& f) {
     finish_road(f);
     if (!f.faults().empty() || !f.in_level()) return;
     f.play_random();
-    finish_dam_steps(f, static_cast<int>(play_hash(f) % 12));
+    finish_dam_steps(f, static_cast<int>(play_hash(f) % 20));
 }
 
 const finger_play::Level kRoad[] = {
