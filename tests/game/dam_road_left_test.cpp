@@ -71,14 +71,12 @@ TEST(RoadLeft, EachStopNeedsItsRulesSlab) {
     EXPECT_EQ(r.logs("i m in loader13"), 1u);
 }
 
-TEST(RoadLeft, TheReturnFromTheLastStopHandsOverToTheRoundEnd) {
+TEST(RoadLeft, TheReturnFromTheLastStopHandsOverToTheRoundEndOnlyWithThePairIn) {
     Road r;
     r.load_round(1);
     at_stop(r, -11.16f);
-    r.press("movedown");  // closes round 1 while `val` is clear
-    EXPECT_EQ(r.logs("i m in move down 1"), 1u);
-    r.press("movedown");  // `val` set: only the click
-    EXPECT_EQ(r.logs("i m in move down 1"), 1u);
+    r.press("movedown");  // away from home the round does not end
+    EXPECT_EQ(r.logs("i m in move down 1"), 0u);
 
     r.press("moveleft");
     EXPECT_EQ(r.logs("i m in loader14"), 1u);
@@ -86,8 +84,22 @@ TEST(RoadLeft, TheReturnFromTheLastStopHandsOverToTheRoundEnd) {
     EXPECT_TRUE(r.active("btndown"));
     r.g.run_for(0.5);
     EXPECT_TRUE(r.shown("hand4"));
-    r.press("movedown");  // `val` cleared: the round may end again
-    EXPECT_EQ(r.logs("i m in move down 1"), 2u);
+    r.g.run_for(0.2);
+    r.press("movedown");  // home: the round ends, once
+    r.press("movedown");
+    EXPECT_EQ(r.logs("i m in move down 1"), 1u);
+
+    // Without the pair the return is an ordinary one: the right button sends the loader back.
+    Road early;
+    early.load({"road (1)", "road", "road2", "road3", "road4", "road5", "road6"});
+    at_stop(early, -11.16f);
+    early.press("moveleft");
+    EXPECT_EQ(early.logs("i m in loader14"), 1u);
+    EXPECT_TRUE(early.active("btnright"));
+    EXPECT_FALSE(early.active("btndown"));
+    early.g.run_for(0.7);
+    early.press("moveright");
+    EXPECT_EQ(early.logs("i m in road6"), 1u);
 }
 
 TEST(RoadLeft, LoaderTwoBacksOffOnceTheBambooIsPlaced) {

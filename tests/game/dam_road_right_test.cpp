@@ -107,7 +107,7 @@ TEST(RoadRight, TheNewestSlabInTheBucketPicksTheStop) {
     EXPECT_EQ(r.logs("i m in tyre stop"), 2u);  // loader2's drive-in, then this trip
 }
 
-TEST(RoadRight, RoundTwoStartsOnceAndHidesThePlaceholders) {
+TEST(RoadRight, RoundTwoStartsUntilItsFirstSlabIsInAndHidesThePlaceholders) {
     Road r;
     r.load_round(1);
     r.set_y("bg", 1.85f);
@@ -117,8 +117,17 @@ TEST(RoadRight, RoundTwoStartsOnceAndHidesThePlaceholders) {
     r.g.run_for(2.2);
     EXPECT_EQ(r.local("loader1").x, -3.57f);
 
-    // Back home with the same slabs: the start does not run again, and the round-1 rows
-    // fail on the height.
+    // Back home before road21 went in: the round starts again, as the other rounds do.
+    r.set_x("loader1", -14.12f);
+    EXPECT_EQ(r.lines_during([&] { r.press("moveright"); }), std::vector<std::string>{"i m in 2st round"});
+    r.g.run_for(2.2);
+    EXPECT_EQ(r.local("loader1").x, -3.57f);
+
+    // After round 2, with the first bar placed, the start does not run again, and the round-1
+    // rows fail on the height.
+    r.load_round(2);
+    r.set_y("bg", 4.74f);
+    r.obj("iron-bar")->set_parent(r.obj("rodcollider"));
     r.set_x("loader1", -14.12f);
     auto lines = r.lines_during([&] { r.press("moveright"); });
     EXPECT_TRUE(lines.empty());

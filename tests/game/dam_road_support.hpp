@@ -84,6 +84,7 @@ struct Road {
         for (const char* s : slabs) obj(s)->set_parent(obj("front"));
     }
     void load_round(int round);  // all nine slabs of a round, 1 to 4
+    void load_before(const std::string& slab);  // every slab that comes before it, in load order
     bool in_bucket(const std::string& slab) { return obj(slab)->parent() == obj("front"); }
     // The bucket in the dig pose (its arrival value).
     void dig_pose() { set_local("front", {3.86f, -1.597943f, 0}); }
@@ -109,14 +110,24 @@ struct Road {
     GameManager& gm() { return GameManager::Instance(); }
 };
 
+// The slabs of the four rounds in load order; the last two of a round are its pair.
+inline const char* const kRounds[4][9] = {
+    {"road (1)", "road", "road2", "road3", "road4", "road5", "road6", "road7", "road8"},
+    {"road21", "road22", "road23", "road24", "road25", "road26", "road27", "road28", "road29"},
+    {"road31", "road32", "road33", "road34", "road35", "road36", "road37", "road38", "road39"},
+    {"road41", "road42", "road43", "road44", "road45", "road46", "road47", "road48", "road49"},
+};
+
 inline void Road::load_round(int round) {
-    static const char* const rounds[4][9] = {
-        {"road (1)", "road", "road2", "road3", "road4", "road5", "road6", "road7", "road8"},
-        {"road21", "road22", "road23", "road24", "road25", "road26", "road27", "road28", "road29"},
-        {"road31", "road32", "road33", "road34", "road35", "road36", "road37", "road38", "road39"},
-        {"road41", "road42", "road43", "road44", "road45", "road46", "road47", "road48", "road49"},
-    };
-    for (const char* s : rounds[round - 1]) obj(s)->set_parent(obj("front"));
+    for (const char* s : kRounds[round - 1]) obj(s)->set_parent(obj("front"));
+}
+
+inline void Road::load_before(const std::string& slab) {
+    for (const auto& round : kRounds)
+        for (const char* s : round) {
+            if (slab == s) return;
+            obj(s)->set_parent(obj("front"));
+        }
 }
 
 // The scene with one more road-stage instance, a `draghandler` on the object "variant",

@@ -31,6 +31,22 @@ inline const std::array<Round, 4> rounds = {{
      "i m in move down 3", 18.37f, "road40"},
 }};
 
+// "loader1" stands exactly on a pickup stop, where a move to it ends.
+inline bool at_stop(float x) {
+    for (float stop : stops)
+        if (x == stop) return true;
+    return false;
+}
+
+// The bucket "front" in the dig pose, by the open bounds of the return rules (the pose moves it to 3.86).
+inline bool bucket_lowered() {
+    float x = engine::find("front")->local_position().x;
+    return x > 3.85f && x < 3.87f;
+}
+
+// "loader1" at home by the open bounds of the trip rows.
+inline bool at_home(float x) { return x > -14.13f && x < -14.11f; }
+
 // A slab is loaded while it hangs directly under the bucket.
 inline bool in_bucket(std::string_view slab) { return truck::hangs_under(slab, "front"); }
 
@@ -39,6 +55,30 @@ inline bool round_in_bucket(const Round& r) {
     for (const char* slab : r.slabs)
         if (!in_bucket(slab)) return false;
     return true;
+}
+
+// The slab the trips expect next: the first of rounds 1 to 4, in load order, that is not in
+// the bucket (a pair's partner comes with it and is never expected on its own); none once
+// all are in.
+inline const char* next_slab() {
+    for (const Round& r : rounds)
+        for (size_t k = 0; k + 1 < r.slabs.size(); ++k)
+            if (!in_bucket(r.slabs[k])) return r.slabs[k];
+    return nullptr;
+}
+
+// The newest round (0 to 3) that has a slab in the bucket, or -1.
+inline int newest_round() {
+    for (size_t r = rounds.size(); r-- > 0;)
+        for (const char* slab : rounds[r].slabs)
+            if (in_bucket(slab)) return static_cast<int>(r);
+    return -1;
+}
+
+// The newest round that has a slab in the bucket has all nine in it.
+inline bool newest_round_complete() {
+    int r = newest_round();
+    return r >= 0 && round_in_bucket(rounds[static_cast<size_t>(r)]);
 }
 
 }  // namespace road

@@ -117,10 +117,7 @@ engine::Routine road_stage::waitloader() {
 void road_stage::frontdown() {
     truck::play_sound("button (1)");
     log("i m in front down");
-    float x = find("loader1")->local_position().x;
-    bool at_stop = false;
-    for (float stop : road::stops) at_stop = at_stop || x == stop;
-    if (!at_stop) return;
+    if (!road::at_stop(find("loader1")->local_position().x)) return;
     truck::hide("hand4");
     truck::show("hand42");
     take(dig_pose);

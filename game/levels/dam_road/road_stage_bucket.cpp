@@ -4,6 +4,7 @@
 
 #include "engine/engine.hpp"
 #include "game/input/Drag.hpp"
+#include "game/levels/dam_road/road_rounds.hpp"
 #include "game/levels/dam_road/road_stage.hpp"
 #include "game/levels/truck/truck_helpers.hpp"
 #include "tween/tween.hpp"
@@ -64,6 +65,8 @@ void road_stage::on_trigger_enter(Ref<BoxCollider> other) {
     const std::string& name = other->object().name();
 
     if (name == "Bambo1") {
+        // The bamboo belongs to its own zone: the bucket leaves it alone, and on release it goes back.
+        if (game_object() != collider1) return;
         truck::show("hand42");
         truck::hide("hand43");
         if (variant().bamboo_snap_sound) truck::play_sound("short-box-drags-on-wooden-surface_MJ-9uHNO-1 (1)");
@@ -89,6 +92,10 @@ void road_stage::on_trigger_enter(Ref<BoxCollider> other) {
     if (row->text) log(row->text);
     auto slab = find(row->slab);
     if (!(engine::distance(slab->position(), front->position()) < bucket_reach)) return;
+    // Only into the lowered bucket at a pickup stop, and only the slab the trips expect there: any
+    // other slab, of a later round or further on in this one, is refused like a slab out of reach.
+    // (A loader driving by a stop with its bucket raised is not standing there.)
+    if (!road::at_stop(truck::local_x("loader1")) || !road::bucket_lowered() || name != road::next_slab()) return;
     object().set_local_position(front->local_position());
     slab->remove<Drag>();
     hang_in_bucket(slab, front);

@@ -26,6 +26,9 @@ void slide(const char* panel, tween::Args to) {
 // rounds are tested newest first and `val` keeps a closed round from closing again.
 void road_stage::movedown() {
     truck::play_sound("button (1)");
+    // A round ends at home, where its last return trip brings it; a press at the last stop
+    // would end it before that trip and again after it.
+    if (!road::at_home(truck::local_x("loader1"))) return;
     for (int r = static_cast<int>(road::rounds.size()) - 1; r >= 0; --r) {
         if (!road::round_in_bucket(road::rounds[r]) || val) continue;
         if (r == 3)

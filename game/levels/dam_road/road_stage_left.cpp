@@ -34,8 +34,7 @@ const return_rule return_rules[] = {
 bool matches(const return_rule& r) {
     float x = engine::find("loader1")->local_position().x;
     if (!(x > r.lo && x < r.hi)) return false;
-    float bucket_x = engine::find("front")->local_position().x;
-    if (!(bucket_x > 3.85f && bucket_x < 3.87f)) return false;
+    if (!road::bucket_lowered()) return false;
     return !r.slab || road::in_bucket(r.slab);
 }
 
@@ -75,8 +74,9 @@ void road_stage::return_trip(const return_rule& rule) {
     truck::play_sound("diggiing (1)");
     drive("loader1", {{"x", road::home_x}, {"speed", 5}}, "tyrestop");
     spin("back-wheel", "front-wheel", 120);
-    if (!rule.last_stop) return;
-    // Home from the last stop of a round: the down button ends the round next.
+    // Home from the last stop with the round's pair in: the down button ends the round next.
+    // Without the pair it is an ordinary return, and the right button sends the loader back.
+    if (!rule.last_stop || !road::newest_round_complete()) return;
     btnright->game_object()->set_active(false);
     road_master()->btndown->game_object()->set_active(true);
     val = false;

@@ -14,7 +14,10 @@ namespace {
 
 // One test of a gate, made only by the class `who` names. Intervals are open.
 struct Test {
-    enum Kind { x_in, x_is, loader2_x_in, loader2_x_is, bg_y_in, bg_y_is, slab, round_slabs, parent_is, count_14, fun2_clear };
+    enum Kind {
+        x_in, x_is, loader2_x_in, loader2_x_is, bg_y_in, bg_y_is, slab, round_slabs, parent_is, count_14,
+        round2_start_due
+    };
     Kind kind;
     road_class who = road_class::both;
     float a = 0, b = 0;
@@ -37,7 +40,9 @@ Test slab(const char* name) { return {Test::slab, both, 0, 0, name}; }
 Test round_slabs(int round) { return {Test::round_slabs, both, 0, 0, nullptr, nullptr, round}; }
 Test parent_is(const char* child, const char* parent) { return {Test::parent_is, both, 0, 0, child, parent}; }
 Test count_14() { return {Test::count_14}; }
-Test fun2_clear() { return {Test::fun2_clear}; }
+// `fun2` clear; or, at round 2's height, no round-2 slab in the bucket yet: a return from the first
+// stop before its slab went in starts the round again, as the other rounds' starts do.
+Test round2_start_due() { return {Test::round2_start_due}; }
 
 // Home tests of the trip rows: open intervals in `damscript`, exact in `draghandler`.
 std::vector<Test> round4_trip(const char* s) { return {x_in(-14.13f, -14.1f, dam), x_is(-14.12f, drag), slab(s)}; }
@@ -91,7 +96,7 @@ const std::vector<trip_rule> trip_rules = {
     {round2_trip("road23"), T::trip, -7.24f, "i m in road23"},
     {round2_trip("road22"), T::trip, -6.01f, "i m in road22"},
     {round2_trip("road21"), T::trip, -4.98f, "i m in 1st round1"},
-    {{round_slabs(0), x_in(-14.15f, -14.0f, dam), x_in(-14.13f, -14.11f, drag), bg_y_is(1.85f, drag), fun2_clear()},
+    {{round_slabs(0), x_in(-14.15f, -14.0f, dam), x_in(-14.13f, -14.11f, drag), bg_y_is(1.85f, drag), round2_start_due()},
      T::round2_start, -3.57f, "i m in 2st round"},
     {{x_in(-14.13f, -14.11f, dam), x_is(-14.12f, drag), slab("road6"), bg_y_is(0)}, T::trip, -11.16f, "i m in road6"},
     {round1_trip("road5"), T::trip, -10.16f, "i m in road5"},
@@ -143,7 +148,11 @@ bool road_stage::holds(const trip_rule& rule) const {
         case Test::round_slabs: ok = road::round_in_bucket(road::rounds[t.round]); break;
         case Test::parent_is: ok = truck::hangs_under(t.name, t.parent); break;
         case Test::count_14: ok = GameManager::Instance().count == 14; break;
-        case Test::fun2_clear: ok = !fun2; break;
+        case Test::round2_start_due: {
+            float y = bg_y();
+            ok = !fun2 || (y > 1.8f && y < 1.9f && road::newest_round() == 0);
+            break;
+        }
         }
         if (!ok) return false;
     }

@@ -27,7 +27,7 @@ const Move T1{"loader3", -12.0f, {}, 3, "tyrestop3", loader3_wheels, 150};
 const Move T2{"bg", -3.27f, 1.33f, 3};
 const Move T3{"bg", {}, 0.0f, 4};
 const Move T4{"bg", 4.77f, {}, 3};
-const Move T5{"loader4", -4.8f, -1.4f, 3, "tyrestop4", loader4_wheels, -150};
+const Move T5{"loader4", -4.8f, -1.4f, 3, "park_at_tray", loader4_wheels, -150};  // tyrestop4, then a waiting mix
 const Move T6{"loader4", 6.6f, -1.4f, 3, "tyrestop4", loader4_wheels, 150};
 const Move T7{"loader4", -4.8f, -1.4f, 3, "tyrestop4", loader4_wheels, 150};
 const Move T8{"loader4", 6.8f, -1.4f, 3, "tyrestop4", loader4_wheels, 150};
@@ -106,9 +106,12 @@ void Scene5::update() {
 void Scene5::moveright() {
     play_sound("button (2)");
     auto& gm = GameManager::Instance();
-    if (gm.countvar > 2) {
+    // Not while a drop's mix waits for its scoop: the pour's moves of "loader4" would cut the scoop trip.
+    if (gm.countvar > 2 && !mix_waiting()) {
         log("i m right 5");
         hide("hand5");
+        // The pour closes the tray: a later drop would send "loader4" off its parking place.
+        close_tray();
         dam_site::drive(T2, game_object());
         part1->play();
         invoke("part_run", 2);
@@ -203,8 +206,13 @@ void Scene5::moveddown() {
 void Scene5::wait_update() {
     val = true;
     log("i m in update false all");
-    for (const char* hand : {"hand54", "hand55", "hand56", "hand57"}) hide(hand);
+    close_tray();
     show("hand5");
+}
+
+// The tray's hands go and its sources and the tray take nothing more.
+void Scene5::close_tray() {
+    for (const char* hand : {"hand54", "hand55", "hand56", "hand57"}) hide(hand);
     for (const char* name : {"Concrete", "Rat", "open-bag", "palcha"}) set_collider(name, false);
 }
 

@@ -49,6 +49,8 @@ public:
     void tyrestop4();
     // "loader4"'s scoop trip: the way out ends here and turns back to the tray.
     void scoop_return();
+    // Every move that parks "loader4" at the tray ends here.
+    void park_at_tray();
 
     // The front wall grows part by part, one a second.
     engine::Routine scalefun();
@@ -58,6 +60,10 @@ private:
     void snap_dam_piece(const engine::Ref<engine::SceneObject>& entering);
     void mix_in_tray(const engine::Ref<engine::SceneObject>& entering);
     void scoop_trip();
+    void scoop(const engine::Ref<engine::SceneObject>& loader4);
+    // A drop's mix still lies in the tray for "loader4" to scoop.
+    bool mix_waiting();
+    void close_tray();
 
     bool val = false;   // the mixing step's closing call has been queued
     bool val2 = false;  // the wood-count hint switch has run

@@ -67,7 +67,7 @@ const char* const tray_sources[] = {"Concrete", "Rat", "open-bag"};
 // The scoop trip: "loader4" backs out of the tray's trigger, then drives back to
 // where its first move parks it, so that it enters the trigger again.
 const Move scoop_out{"loader4", -7.8f, -1.4f, 3, "scoop_return", dam_site::loader4_wheels, -150};
-const Move scoop_back{"loader4", -4.8f, -1.4f, 3, "tyrestop4", dam_site::loader4_wheels, 150};
+const Move scoop_back{"loader4", -4.8f, -1.4f, 3, "park_at_tray", dam_site::loader4_wheels, 150};
 
 }  // namespace
 
@@ -121,10 +121,14 @@ void Scene5::mix_in_tray(const Ref<SceneObject>& entering) {
         scoop_trip();
         return;
     }
-    if (entering->name() != "loader4") return;
+    if (entering->name() == "loader4") scoop(entering);
+}
+
+// "loader4" takes the visible mix, if any, and the sources open for the next drop.
+void Scene5::scoop(const Ref<SceneObject>& loader4) {
     for (const Scoop& s : scoop_rows) {
         if (!find(s.mix[0])->get<engine::SpriteRenderer>()->enabled()) continue;
-        float d = engine::distance(entering->position(), truck::find_required("palcha")->position());
+        float d = engine::distance(loader4->position(), truck::find_required("palcha")->position());
         log(s.text);
         if (!(d < scoop_limit)) return;
         play_sound("diggiing (2)");
@@ -143,3 +147,16 @@ void Scene5::scoop_trip() {
 }
 
 void Scene5::scoop_return() { dam_site::drive(scoop_back, game_object()); }
+
+// "loader4" has parked at the tray. A mix that its contact did not take (the tray pans while
+// it drives, so it may never have left the trigger) is scooped now: every drop once.
+void Scene5::park_at_tray() {
+    tyrestop4();
+    scoop(find("loader4"));
+}
+
+bool Scene5::mix_waiting() {
+    for (const Scoop& s : scoop_rows)
+        if (find(s.mix[0])->get<engine::SpriteRenderer>()->enabled()) return true;
+    return false;
+}

@@ -31,7 +31,8 @@ void Scene5::describe(engine::ScriptClass<Scene5>& c) {
         .method("wait_sec4", &Scene5::wait_sec4)
         .method("tyrestop3", &Scene5::tyrestop3)
         .method("tyrestop4", &Scene5::tyrestop4)
-        .method("scoop_return", &Scene5::scoop_return);
+        .method("scoop_return", &Scene5::scoop_return)
+        .method("park_at_tray", &Scene5::park_at_tray);
 }
 
 void woodcollide::describe(engine::ScriptClass<woodcollide>&) {}
