@@ -40,6 +40,7 @@ private:
     void end_state(const Layer& layer);
     void forward_tail();
     bool waiting_for_iron_bar() const;
+    bool carrying_a_layer() const;
     Scene4& master() const;
 
     bool fun = false;   // the bucket is lowered: a down step may act
