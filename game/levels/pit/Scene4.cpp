@@ -50,6 +50,9 @@ constexpr pit::ArmPart dig_pose[] = {
 // Where "center" stands when front down may act.
 constexpr float dig_stops[] = {-2.09f, 2.32f, 2.35f, 2.5f};
 constexpr float drive_back_x = -7.16f;
+// The end state raises the camera with the last move of "sky", so that the machine and the
+// floor it dug stay in view; no step of the level reads the camera.
+constexpr float end_view_y = 3.5f;
 
 bool bucket_down() { return local_x("front") == 4.24f; }
 bool under_center(const char* layer) { return hangs_under(layer, "center"); }
@@ -166,6 +169,7 @@ void Scene4::dig_down(const Layer& layer) {
 void Scene4::end_state(const Layer& layer) {
     truck::hide(layer.name);
     move_local("sky", {.x = layer.sky_x, .y = layer.sky_y, .speed = 3});
+    move_local("Main Camera", {.y = end_view_y, .speed = 3});
     hide_button(btndown);
     hide_button(btnleft);
     hide_button(btnright);
