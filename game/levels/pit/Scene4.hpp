@@ -31,6 +31,9 @@ public:
     void movedown();
     void moveforward();
 
+    // Whether the scoop has sent the second vehicle back after the iron bar.
+    bool second_vehicle_sent_back() const { return fun3; }
+
     // A ground layer of the dig cycle; the table stands beside the handlers.
     struct Layer;
 
