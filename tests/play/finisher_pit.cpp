@@ -1,5 +1,6 @@
-// Finishers of the pit level's two scenes: each reads where the machine, its bucket and the
-// ground layers stand and presses on from there, as a child following the hint would.
+// Finishers of the pit level's two scenes. A play digs a few steps from the state it reads (where the
+// machine, its bucket and the ground layers stand), lets a second random part act there, and then
+// follows the hint hand to the end: it takes whatever control the hand stands over, as a child would.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -51,6 +52,59 @@ std::string machine_in_view(Finger& f) {
     if (std::fabs(c.y - eye.y) + 1.2f > half_h - 1 || std::fabs(c.x - eye.x) + 1.5f > half_w)
         return "the machine ends out of view";
     return "";
+}
+
+// ---- following the hand ----
+
+struct Rect {
+    float x0, y0, x1, y1;
+    float overlap(const Rect& o) const {
+        float w = std::min(x1, o.x1) - std::max(x0, o.x0), h = std::min(y1, o.y1) - std::max(y0, o.y0);
+        return (w > 0 && h > 0) ? w * h : 0;
+    }
+};
+
+Rect screen_rect(Finger& f, engine::SceneObject& o) {
+    if (auto image = o.get<engine::Image>()) {
+        engine::Vec3 c = o.position();
+        return {c.x - image->size.x / 2, c.y - image->size.y / 2, c.x + image->size.x / 2, c.y + image->size.y / 2};
+    }
+    float px = f.engine().screen_size().y / (2 * f.engine().find_any("Main Camera")->get<engine::Camera>()->orthographic_size);
+    engine::Vec2 c = f.screen_point(o);
+    engine::Vec2 size = o.get<engine::SpriteRenderer>()->size;
+    return {c.x - size.x * px / 2, c.y - size.y * px / 2, c.x + size.x * px / 2, c.y + size.y * px / 2};
+}
+
+// Presses or drags whatever the hand stands over until `ended`; a hand missing or over nothing while the
+// level is not finished is a fault. `zone_of` names the zone a piece belongs on.
+void follow_hand(Finger& f, std::initializer_list<const char*> movers, bool (*ended)(Finger&),
+                 const char* (*zone_of)(const std::string& piece)) {
+    for (int step = 0; step < 80; ++step) {
+        settle(f, movers);
+        if (ended(f)) return;
+        if (!f.shown("hand")) return f.fault("no hint hand while the level is not finished");
+        Rect hand = screen_rect(f, *f.obj("hand"));
+        std::string best;
+        float best_area = 0;
+        f.engine().walk_all([&](engine::SceneObject& o) {
+            if (!o.active_in_hierarchy() || o.name() == "hand") return;
+            auto b = o.get<engine::Button>();
+            bool control = (b && b->clickable()) || (f.has_drag(o) && zone_of(o.name()));
+            if (!control || !(o.get<engine::Image>() || o.get<engine::SpriteRenderer>())) return;
+            float a = hand.overlap(screen_rect(f, o));
+            if (a > best_area) best_area = a, best = o.name();
+        });
+        if (best.empty()) return f.fault("the hint hand stands over nothing to use");
+        bool done = zone_of(best) ? f.drag(best, zone_of(best)) : f.press(best);
+        if (!done) return f.fault("the hint hand shows " + best + ", which a finger cannot use");
+    }
+    settle(f, movers);
+}
+
+const char* pit_zone(const std::string& piece) {
+    if (piece.rfind("bambo", 0) == 0) return "colliderobject";
+    if (piece.rfind("iron-bar", 0) == 0) return "collideobject2";
+    return nullptr;
 }
 
 // ---- "pit" ----
@@ -177,17 +231,18 @@ std::string pit2_finished(Finger& f) {
 // The random part at the start finds the machine not yet in; so the finisher first digs a few steps
 // (how many, from the frame the random part ended on), lets a second random part act there, and then
 // plays on to the end.
-template <bool (*Play)(Finger&, int)>
-void dig_some_then_finish(Finger& f) {
+template <bool (*Play)(Finger&, int), bool (*Ended)(Finger&)>
+void dig_some_then_follow_the_hand(Finger& f) {
     int steps = static_cast<int>(f.engine().frame() % 16);
     if (!Play(f, steps)) return;
     f.play_random();
-    Play(f, 60);
+    follow_hand(f, {"sky", "center", "centertwo", "front", "Main Camera"}, Ended, pit_zone);
+    f.wait(3.0);
 }
 
 const finger_play::Level kLevels[] = {
-    {.scene = "pit", .finish = dig_some_then_finish<play_pit>, .finished = pit_finished, .launch = "pit"},
-    {.scene = "pit2", .finish = dig_some_then_finish<play_pit2>, .finished = pit2_finished, .launch = "pit2"},
+    {.scene = "pit", .finish = dig_some_then_follow_the_hand<play_pit, pit_ended>, .finished = pit_finished, .launch = "pit"},
+    {.scene = "pit2", .finish = dig_some_then_follow_the_hand<play_pit2, pit2_ended>, .finished = pit2_finished, .launch = "pit2"},
 };
 
 }  // namespace

@@ -101,11 +101,9 @@ std::optional<Target> PitHint::next_for_variant(Engine& e) {
     for (const Down& d : downs)
         if (!deepest && s.under(d.layer, "center")) deepest = &d;
 
-    if (deepest && c.y != deepest->depth) {  // scooped, not yet taken down
-        if (c.x == -14.12f && level.bucket_lowered()) return s.button("btndown");
-        if (c.x == -14.12f) return s.button("btnright");
-        return std::nullopt;
-    }
+    // Scooped and not yet taken down: down where it acts, else forward and the scoop again.
+    if (deepest && c.y != deepest->depth && c.x == -14.12f)
+        return s.button(level.bucket_lowered() ? "btndown" : "btnright");
     if (at_front) return bucket_down ? s.button("btnleft") : bucket_raised(s) ? s.button("btndown") : std::nullopt;
     if (c.x == -13.9f || c.x == -14.12f) return s.button("btnright");
     return std::nullopt;
