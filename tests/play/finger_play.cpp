@@ -76,10 +76,11 @@ const game::StateField* state_field(const std::string& name) {
 
 std::function<std::string(Finger&)> next_scene(int number) {
     return [number](Finger& f) -> std::string {
-        if (f.engine().scene_name() != "LoadingScene")
+        if (f.left_to().empty())
             return "the level did not hand over: the scene is \"" + f.engine().scene_name() + "\"";
-        if (LoadingScene::SceneNumber != number)
-            return "the level wrote scene number " + std::to_string(LoadingScene::SceneNumber) + ", not " +
+        if (f.left_to() != "LoadingScene") return "the level handed over to \"" + f.left_to() + "\"";
+        if (f.number_when_left() != number)
+            return "the level wrote scene number " + std::to_string(f.number_when_left()) + ", not " +
                    std::to_string(number);
         return "";
     };
@@ -89,9 +90,22 @@ Finger::Finger(const Level& level, uint32_t seed)
     : level_(level), rng_(seed ^ name_hash(level.scene)), engine_(fresh_config()) {
     engine_.log().set_keep(false);
     engine_.log().set_sink([this](std::string_view kind, std::string_view text) {
-        recent_.push_back(std::to_string(engine_.frame()) + "\t" + std::string(kind) + "\t" + std::string(text));
-        if (recent_.size() > kRecentLines) recent_.erase(recent_.begin());
+        // A line that repeats the one before (a level logging every frame) is kept once, with its count.
+        std::string line = std::string(kind) + "\t" + std::string(text);
+        repeats_ = line == last_line_ ? repeats_ + 1 : 1;
+        std::string shown = std::to_string(engine_.frame()) + "\t" + line;
+        if (repeats_ > 1) {
+            recent_.back() = shown + "   (" + std::to_string(repeats_) + " times in a row)";
+        } else {
+            recent_.push_back(shown);
+            if (recent_.size() > kRecentLines) recent_.erase(recent_.begin());
+        }
+        last_line_ = std::move(line);
         if (kind == "error") fault("error line: " + std::string(text));
+        if (kind == "scene" && arrived_ && left_to_.empty()) {
+            left_to_ = std::string(text);
+            number_when_left_ = LoadingScene::SceneNumber;
+        }
     });
     game::setup(engine_);
     faults_at_start_ = engine_.faults();
@@ -118,12 +132,14 @@ void Finger::arrive() {
         }
         line("set " + name + " " + value);
     }
-    if (direct) return;
-    line("load " + level_.scene);
-    line("until-scene " + level_.scene);
-    engine_.load_scene(level_.scene);
-    do step();
-    while (engine_.scene_name() != level_.scene || engine_.scene_load_pending());
+    if (!direct) {
+        line("load " + level_.scene);
+        line("until-scene " + level_.scene);
+        engine_.load_scene(level_.scene);
+        do step();
+        while (engine_.scene_name() != level_.scene || engine_.scene_load_pending());
+    }
+    arrived_ = true;
 }
 
 void Finger::step() {
@@ -131,7 +147,9 @@ void Finger::step() {
     engine_.step();
 }
 
-bool Finger::in_level() const { return engine_.scene_name() == level_.scene && !engine_.scene_load_pending(); }
+bool Finger::in_level() const {
+    return left_to_.empty() && engine_.scene_name() == level_.scene && !engine_.scene_load_pending();
+}
 
 bool Finger::on_screen(engine::Vec2 px) const {
     engine::Vec2 s = engine_.screen_size();
@@ -266,21 +284,20 @@ void Finger::play_random() {
 }
 
 void Finger::random_press() {
-    std::vector<std::string> names;
+    std::vector<engine::Ref<engine::SceneObject>> buttons;
     engine_.walk_all([&](engine::SceneObject& o) {
         if (!o.active_in_hierarchy()) return;
         auto b = o.get<engine::Button>();
         engine::Vec3 c = o.position();
-        if (b && b->clickable() && on_screen({c.x, c.y})) names.push_back(o.name());
+        if (b && b->clickable() && on_screen({c.x, c.y})) buttons.push_back(o.self());
     });
-    if (names.empty()) return random_wait();
+    if (buttons.empty()) return random_wait();
     // A covered button is pressed all the same: the finger lands on whatever lies on top.
-    const std::string& name = names[static_cast<size_t>(uniform(0, static_cast<int>(names.size()) - 1))];
-    auto o = obj(name);
+    auto& o = buttons[static_cast<size_t>(uniform(0, static_cast<int>(buttons.size()) - 1))];
     engine::Vec3 c = o->position();
     engine::Vec2 px{c.x, c.y};
     int hold = uniform(0, 3);
-    comment("press " + name);
+    comment("press " + o->name());
     line("press " + point(px));
     engine_.pointer_press(px);
     if (hold > 0) frames(hold);

@@ -63,7 +63,7 @@ struct Level {
     double budget_seconds = 240;
 };
 
-// The check of a level of the chain: it wrote `number` and loaded the loading scene.
+// The check of a level of the chain: the first scene it loaded was the loading scene, with `number` written.
 std::function<std::string(Finger&)> next_scene(int number);
 
 // Thrown by Finger's steps when the play has used its time budget.
@@ -79,8 +79,12 @@ public:
     const Level& level() const { return level_; }
     // The active object of that name; a missing Ref when there is none.
     engine::Ref<engine::SceneObject> obj(const std::string& name) { return engine_.find(name); }
-    // Still in the level's scene (no other scene loaded or asked for).
+    // Still in the level's scene (no other scene loaded or asked for since the arrival).
     bool in_level() const;
+    // The first scene loaded after the level, and LoadingScene::SceneNumber at that load; empty and 0 while
+    // the level runs.
+    const std::string& left_to() const { return left_to_; }
+    int number_when_left() const { return number_when_left_; }
     bool on_screen(engine::Vec2 px) const;
     engine::Vec2 screen_point(const engine::SceneObject& o);
     // A hint hand: its object active and its sprite renderer on.
@@ -131,8 +135,13 @@ private:
     std::vector<std::string> script_;
     std::vector<std::string> faults_;
     std::vector<std::string> recent_;
+    std::string last_line_;
+    long repeats_ = 0;
     uint64_t faults_at_start_ = 0;
     long frames_played_ = 0;
+    bool arrived_ = false;
+    std::string left_to_;
+    int number_when_left_ = 0;
 };
 
 void PrintTo(const Level& level, std::ostream* os);
