@@ -69,7 +69,8 @@ Rect screen_rect(Finger& f, engine::SceneObject& o) {
         engine::Vec3 c = o.position();
         return {c.x - image->size.x / 2, c.y - image->size.y / 2, c.x + image->size.x / 2, c.y + image->size.y / 2};
     }
-    float px = f.engine().screen_size().y / (2 * f.engine().find_any("Main Camera")->get<engine::Camera>()->orthographic_size);
+    auto camera = f.engine().find_any("Main Camera")->get<engine::Camera>();
+    float px = f.engine().screen_size().y / (2 * camera->orthographic_size);
     engine::Vec2 c = f.screen_point(o);
     engine::Vec2 size = o.get<engine::SpriteRenderer>()->size;
     return {c.x - size.x * px / 2, c.y - size.y * px / 2, c.x + size.x * px / 2, c.y + size.y * px / 2};
@@ -230,7 +231,7 @@ std::string pit2_finished(Finger& f) {
 
 // The random part at the start finds the machine not yet in; so the finisher first digs a few steps
 // (how many, from the frame the random part ended on), lets a second random part act there, and then
-// plays on to the end.
+// follows the hint hand to the end.
 template <bool (*Play)(Finger&, int), bool (*Ended)(Finger&)>
 void dig_some_then_follow_the_hand(Finger& f) {
     int steps = static_cast<int>(f.engine().frame() % 16);
@@ -241,8 +242,16 @@ void dig_some_then_follow_the_hand(Finger& f) {
 }
 
 const finger_play::Level kLevels[] = {
-    {.scene = "pit", .finish = dig_some_then_follow_the_hand<play_pit, pit_ended>, .finished = pit_finished, .launch = "pit"},
-    {.scene = "pit2", .finish = dig_some_then_follow_the_hand<play_pit2, pit2_ended>, .finished = pit2_finished, .launch = "pit2"},
+    {.scene = "pit",
+     .arrival = {},
+     .finish = dig_some_then_follow_the_hand<play_pit, pit_ended>,
+     .finished = pit_finished,
+     .launch = "pit"},
+    {.scene = "pit2",
+     .arrival = {},
+     .finish = dig_some_then_follow_the_hand<play_pit2, pit2_ended>,
+     .finished = pit2_finished,
+     .launch = "pit2"},
 };
 
 }  // namespace
