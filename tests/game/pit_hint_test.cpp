@@ -2,10 +2,12 @@
 // on screen, over the control that step uses; at the end it is gone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game/levels/pit/triggerscript.hpp"
 #include "pit_support.hpp"
 
 using namespace pit_test;
@@ -25,10 +27,12 @@ struct Step {
     double seconds;
 };
 
-std::vector<Step> bamboo_steps() {
+// The hand shows the pieces as the walkthroughs take them: right to left in "pit", left to right in "pit2".
+std::vector<Step> bamboo_steps(bool right_to_left = true) {
+    std::vector<const char*> order = {"bambo8", "bambo7", "bambo6", "bambo5", "bambo4", "bambo3", "bambo2", "bambo1"};
+    if (!right_to_left) std::reverse(order.begin(), order.end());
     std::vector<Step> s;
-    for (const char* p : {"bambo8", "bambo7", "bambo6", "bambo5", "bambo4", "bambo3", "bambo2", "bambo1"})
-        s.push_back({p, "colliderobject", 0.2});
+    for (const char* p : order) s.push_back({p, "colliderobject", 0.2});
     s.back().seconds = 3.5;
     return s;
 }
@@ -86,6 +90,7 @@ protected:
 
     SceneDir dir;
     std::unique_ptr<Pit> game;
+    std::vector<std::string> names;  // holds the names that steps point at
 };
 
 TEST_F(PitHintHand, ShowsEveryStepOfTheFullPit) {
@@ -94,18 +99,25 @@ TEST_F(PitHintHand, ShowsEveryStepOfTheFullPit) {
     const std::vector<Step> dig = {
         {"btndown", nullptr, 1.0}, {"btnleft", nullptr, 2.0}, {"btndown", nullptr, 1.6}, {"btnright", nullptr, 3.3},
         {"btndown", nullptr, 1.0}, {"btnleft", nullptr, 3.3}, {"btndown", nullptr, 1.6}, {"btnright", nullptr, 2.6},
-        {"iron-bar", "collideobject2", 0.5},                  // the bar the second vehicle waits for
+    };
+    const std::vector<Step> after_bars = {
         {"btnleft", nullptr, 2.6}, {"btnright", nullptr, 3.3}, {"btndown", nullptr, 1.0}, {"btnleft", nullptr, 3.3},
         {"btndown", nullptr, 2.0}, {"btnright", nullptr, 3.3}, {"btndown", nullptr, 1.0}, {"btnleft", nullptr, 3.3},
         {"btndown", nullptr, 2.2},
     };
     steps.insert(steps.end(), dig.begin(), dig.end());
+    // Every bar in the zone's order, "iron-bar" (the one the second vehicle waits for) first.
+    names.clear();
+    for (std::string_view bar : triggerscript::bar_names()) names.emplace_back(bar);
+    for (const std::string& bar : names) steps.push_back({bar.c_str(), "collideobject2", 0.3});
+    steps.back().seconds = 2.5;
+    steps.insert(steps.end(), after_bars.begin(), after_bars.end());
     play(steps);
 }
 
 TEST_F(PitHintHand, ShowsEveryStepOfTheVariant) {
     open("pit2");
-    std::vector<Step> steps = bamboo_steps();
+    std::vector<Step> steps = bamboo_steps(false);
     for (int layer = 0; layer < 4; ++layer) {
         steps.push_back({"btndown", nullptr, 1.0});
         steps.push_back({"btnleft", nullptr, 4.5});

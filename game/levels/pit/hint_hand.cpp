@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "engine/engine.hpp"
 #include "game/input/Drag.hpp"
 #include "game/levels/pit/Scene4.hpp"
 #include "game/levels/pit/sceneFour.hpp"
+#include "game/levels/pit/triggerscript.hpp"
 
 using engine::Engine;
 using engine::Ref;
@@ -18,7 +20,11 @@ namespace {
 // The hand's lower edge overlaps the control's upper edge by this much (world units).
 constexpr float kOverlap = 0.25f;
 
-const char* const kBamboo[] = {"bambo8", "bambo7", "bambo6", "bambo5", "bambo4", "bambo3", "bambo2", "bambo1"};
+// The pieces in the order the hand shows them: as they lie from right to left in "pit", from left to
+// right in "pit2".
+const std::vector<const char*> kBambooRightToLeft = {"bambo8", "bambo7", "bambo6", "bambo5",
+                                                     "bambo4", "bambo3", "bambo2", "bambo1"};
+const std::vector<const char*> kBambooLeftToRight(kBambooRightToLeft.rbegin(), kBambooRightToLeft.rend());
 
 struct Scene {
     Engine& e;
@@ -38,9 +44,9 @@ struct Scene {
     }
     // The first bamboo piece not yet in the frame that a finger can take; none while the
     // last ones snap in.
-    std::optional<Target> bamboo(bool& frame_done) const {
+    std::optional<Target> bamboo(const std::vector<const char*>& order, bool& frame_done) const {
         frame_done = true;
-        for (const char* p : kBamboo) {
+        for (const char* p : order) {
             if (under(p, "colliderobject")) continue;
             frame_done = false;
             if (takeable(p)) return Target{p, false};
@@ -57,7 +63,7 @@ bool bucket_raised(const Scene& s) { return s.local("front").x == 3.79f; }
 std::optional<Target> PitHint::next_for_full_pit(Engine& e) {
     Scene s{e};
     bool frame_done = false;
-    if (auto b = s.bamboo(frame_done); b || !frame_done) return b;
+    if (auto b = s.bamboo(kBambooRightToLeft, frame_done); b || !frame_done) return b;
     if (s.under("mad-12", "center") && !s.shown("mad-12")) return std::nullopt;  // the end state
 
     const Scene4& level = *s.obj("colliderobject")->get<Scene4>();
@@ -66,6 +72,10 @@ std::optional<Target> PitHint::next_for_full_pit(Engine& e) {
     const bool at_stop = std::find(std::begin(stops), std::end(stops), x) != std::end(stops);
     const bool bucket_down = s.local("front").x == 4.24f;
     const bool bar_placed = s.under("iron-bar", "collideobject2");
+    // The next bar to place, in the zone's order ("iron-bar", the one the second vehicle waits for, first).
+    const char* next_bar = nullptr;
+    for (std::string_view name : triggerscript::bar_names())
+        if (!next_bar && !s.under(name.data(), "collideobject2") && s.takeable(name.data())) next_bar = name.data();
     bool carrying = false;
     for (const char* l : {"road", "floor-1", "mad-2", "mad-12"}) carrying |= s.under(l, "center") && s.shown(l);
     // From the down step of "floor-1" until the second vehicle has been sent back.
@@ -73,8 +83,9 @@ std::optional<Target> PitHint::next_for_full_pit(Engine& e) {
                           !s.shown("floor-1") && s.local("centertwo").y == -8.17f;
 
     if (carrying) return x == -7.16f ? s.button("btndown") : std::nullopt;
-    if (bar_step && !bar_placed && !(x == -7.16f && s.local("center").y == -5.34f))
-        return s.piece("iron-bar");
+    // The bar step: the second vehicle out first (forward), then the bars, then the scoop calls it back.
+    const bool vehicle_out = !(x == -7.16f && s.local("center").y == -5.34f);
+    if (bar_step && (vehicle_out || bar_placed) && next_bar) return s.piece(next_bar);
     if (bar_step && bar_placed) return s.button("btnleft");
     if (at_stop) return bucket_down ? s.button("btnleft") : bucket_raised(s) ? s.button("btndown") : std::nullopt;
     if (x == -7.16f) return s.button("btnright");
@@ -84,7 +95,7 @@ std::optional<Target> PitHint::next_for_full_pit(Engine& e) {
 std::optional<Target> PitHint::next_for_variant(Engine& e) {
     Scene s{e};
     bool frame_done = false;
-    if (auto b = s.bamboo(frame_done); b || !frame_done) return b;
+    if (auto b = s.bamboo(kBambooLeftToRight, frame_done); b || !frame_done) return b;
     if (s.under("mad-12 (1)", "center")) return std::nullopt;  // the end
 
     const sceneFour& level = *s.obj("colliderobject")->get<sceneFour>();

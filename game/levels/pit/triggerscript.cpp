@@ -54,6 +54,12 @@ constexpr float distance_limit = 50;
 
 void triggerscript::describe(engine::ScriptClass<triggerscript>&) {}
 
+std::vector<std::string_view> triggerscript::bar_names() {
+    std::vector<std::string_view> names;
+    for (const Bar& b : bars) names.push_back(b.name);
+    return names;
+}
+
 void triggerscript::on_trigger_enter(Ref<BoxCollider> other) {
     auto zone = find("collideobject2");
     auto entering = other->game_object();
