@@ -54,9 +54,12 @@ constexpr float distance_limit = 50;
 
 void triggerscript::describe(engine::ScriptClass<triggerscript>&) {}
 
-std::vector<std::string_view> triggerscript::bar_names() {
-    std::vector<std::string_view> names;
-    for (const Bar& b : bars) names.push_back(b.name);
+const std::vector<std::string_view>& triggerscript::bar_names() {
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> n;
+        for (const Bar& b : bars) n.push_back(b.name);
+        return n;
+    }();
     return names;
 }
 

@@ -16,5 +16,5 @@ public:
     bool wants_update() const override { return false; }
 
     // The bars' names in the table's order: the row from right to left, then the column.
-    static std::vector<std::string_view> bar_names();
+    static const std::vector<std::string_view>& bar_names();
 };
