@@ -143,4 +143,13 @@ TEST_F(PitHintHand, StaysAtTheDueStepAfterAnEarlyPress) {
     EXPECT_FALSE(hand.overlaps(control_rect("btnleft")));
 }
 
+TEST_F(PitHintHand, AMissingPieceHidesTheHandWithOneError) {
+    open("pit");
+    g().obj("bambo8")->set_name("bamboo eight");
+    g().run_for(1.0);
+    EXPECT_FALSE(g().sprite_on("hand"));
+    EXPECT_EQ(g().errors(), 1u) << g().error_text();
+    EXPECT_NE(g().error_text().find("hint hand"), std::string::npos) << g().error_text();
+}
+
 }  // namespace

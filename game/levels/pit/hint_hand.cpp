@@ -122,14 +122,22 @@ std::optional<Target> PitHint::next_for_variant(Engine& e) {
 
 void PitHint::update() {
     auto hand = get<engine::SpriteRenderer>();
-    std::optional<Target> t;
-    auto level = engine().find_any("colliderobject");
-    if (level && level->get<Scene4>())
-        t = next_for_full_pit(engine());
-    else if (level && level->get<sceneFour>())
-        t = next_for_variant(engine());
-    hand->set_enabled(t.has_value());
-    if (t) stand_at(*t);
+    if (given_up) return;
+    try {
+        std::optional<Target> t;
+        auto level = engine().find_any("colliderobject");
+        if (level && level->get<Scene4>())
+            t = next_for_full_pit(engine());
+        else if (level && level->get<sceneFour>())
+            t = next_for_variant(engine());
+        hand->set_enabled(t.has_value());
+        if (t) stand_at(*t);
+    } catch (const engine::Missing& m) {
+        // A scene without an object the hand reads: one error line, and the hand stays hidden.
+        hand->set_enabled(false);
+        given_up = true;
+        engine().log().error(std::string("hint hand: ") + m.what());
+    }
 }
 
 // Just above the control, its lower edge over the control's upper edge.

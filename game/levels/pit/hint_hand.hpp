@@ -26,4 +26,6 @@ public:
 
 private:
     void stand_at(const Target& t);
+
+    bool given_up = false;  // an object it reads is missing
 };
