@@ -48,14 +48,15 @@ namespace finger_play {
 
 class Finger;
 
+// Every field has a default, so a table names only what it sets (designated initializers, in this order).
 struct Level {
-    std::string scene;
+    std::string scene{};
     // The game state the chain leaves for this level, set after the home page and before the load.
-    std::vector<std::pair<std::string, std::string>> arrival;
+    std::vector<std::pair<std::string, std::string>> arrival{};
     // Plays the level to its end from whatever state the random actions left.
-    std::function<void(Finger&)> finish;
+    std::function<void(Finger&)> finish{};
     // Empty when the level has finished, else what is wrong.
-    std::function<std::string(Finger&)> finished;
+    std::function<std::string(Finger&)> finished{};
     int plays = 300;
     // The scene the play starts in: the home page, then the level; or the level itself.
     std::string launch = "homepage";
