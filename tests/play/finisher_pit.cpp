@@ -243,12 +243,10 @@ void dig_some_then_follow_the_hand(Finger& f) {
 
 const finger_play::Level kLevels[] = {
     {.scene = "pit",
-     .arrival = {},
      .finish = dig_some_then_follow_the_hand<play_pit, pit_ended>,
      .finished = pit_finished,
      .launch = "pit"},
     {.scene = "pit2",
-     .arrival = {},
      .finish = dig_some_then_follow_the_hand<play_pit2, pit2_ended>,
      .finished = pit2_finished,
      .launch = "pit2"},
