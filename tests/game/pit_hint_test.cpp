@@ -143,6 +143,31 @@ TEST_F(PitHintHand, StaysAtTheDueStepAfterAnEarlyPress) {
     EXPECT_FALSE(hand.overlaps(control_rect("btnleft")));
 }
 
+// A bar let go while the level scrolled goes back where its drag began in the world: under a placed
+// bar (whose collider takes the press) or off screen. The hand passes over it to a bar a finger can take.
+TEST_F(PitHintHand, PassesOverABarUnderAPlacedBarOrOffScreen) {
+    open("pit");
+    for (const Step& s : bamboo_steps()) {
+        g().drop(s.control, s.zone);
+        g().run_for(s.seconds);
+    }
+    for (const char* b : {"btndown", "btnleft", "btndown", "btnright", "btndown", "btnleft", "btndown", "btnright"}) {
+        g().click(b);
+        g().run_for(3.3);
+    }
+    g().drop("iron-bar", "collideobject2");
+    g().run_for(2.5);
+    ASSERT_TRUE(g().under("iron-bar", "collideobject2"));
+    ASSERT_TRUE(sprite_rect("hand").overlaps(sprite_rect("iron-bar (13)")));
+
+    g().obj("iron-bar (13)")->set_position(g().obj("iron-bar")->position());
+    g().obj("iron-bar (1)")->set_position({0, -20, 0});
+    g().steps(1);
+    EXPECT_TRUE(sprite_rect("hand").overlaps(sprite_rect("iron-bar (7)")));
+    EXPECT_FALSE(sprite_rect("hand").overlaps(sprite_rect("iron-bar (13)")));
+    EXPECT_EQ(g().errors(), 0u) << g().error_text();
+}
+
 TEST_F(PitHintHand, AMissingPieceHidesTheHandWithOneError) {
     open("pit");
     g().obj("bambo8")->set_name("bamboo eight");

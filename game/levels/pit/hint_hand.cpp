@@ -1,6 +1,7 @@
 #include "game/levels/pit/hint_hand.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <vector>
 
@@ -34,6 +35,20 @@ struct Scene {
     bool shown(const char* name) const { return obj(name)->get<engine::SpriteRenderer>()->enabled(); }
     bool takeable(const char* piece) const { return bool(obj(piece)->get<Drag>()); }
     bool clickable(const char* button) const { return obj(button)->get<engine::Button>()->clickable(); }
+    // A released piece goes back where its drag began in the world, so one let go while the level
+    // scrolled can lie off screen or under a placed bar, whose collider takes the press there.
+    bool reachable(const char* piece) const {
+        engine::Vec3 p = obj(piece)->position();
+        engine::Vec2 px = e.world_to_screen(p), screen = e.screen_size();
+        if (px.x < 0 || px.y < 0 || px.x > screen.x || px.y > screen.y) return false;
+        for (auto& placed : obj("collideobject2")->children()) {
+            auto box = placed->get<engine::BoxCollider>();
+            if (!box || !box->enabled()) continue;
+            engine::Vec3 c = placed->position();
+            if (std::abs(p.x - c.x) <= box->size.x / 2 && std::abs(p.y - c.y) <= box->size.y / 2) return false;
+        }
+        return true;
+    }
     std::optional<Target> button(const char* name) const {
         if (!clickable(name)) return std::nullopt;
         return Target{name, true};
@@ -75,7 +90,8 @@ std::optional<Target> PitHint::next_for_full_pit(Engine& e) {
     // The next bar to place, in the zone's order ("iron-bar", the one the second vehicle waits for, first).
     const char* next_bar = nullptr;
     for (std::string_view name : triggerscript::bar_names())
-        if (!next_bar && !s.under(name.data(), "collideobject2") && s.takeable(name.data())) next_bar = name.data();
+        if (!next_bar && !s.under(name.data(), "collideobject2") && s.takeable(name.data()) && s.reachable(name.data()))
+            next_bar = name.data();
     bool carrying = false;
     for (const char* l : {"road", "floor-1", "mad-2", "mad-12"}) carrying |= s.under(l, "center") && s.shown(l);
     // From the down step of "floor-1" until the second vehicle has been sent back.
