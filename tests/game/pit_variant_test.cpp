@@ -85,21 +85,25 @@ TEST_F(PitVariant, TheLevelEndsWhenItsFourthLayerHangsUnderTheMachine) {
     EXPECT_EQ(g().errors(), 0u) << g().error_text();
 }
 
-TEST_F(PitVariant, AScoopAtTheFirstDepthWithTheBucketRaisedTakesTheSecondLayer) {
+TEST_F(PitVariant, AScoopAtTheFirstDepthWithTheBucketRaisedDoesNothingAndTheDigGoesOn) {
     cycle();  // "road" out, "center" at (-1.61, -4.21) with the arm raised
     EXPECT_TRUE(button_on("btndown"));
     g().click("btnleft");
     g().run_for(4.5);
-    EXPECT_TRUE(g().under("floor-1", "center"));
-    EXPECT_FALSE(g().sprite_on("floor-13"));
+    EXPECT_EQ(g().obj("floor-1")->parent(), g().obj("site"));
+    EXPECT_TRUE(g().sprite_on("floor-13"));
+    EXPECT_EQ(g().local("center"), (Vec3{-1.61f, -4.21f, 0}));
     EXPECT_TRUE(button_on("btndown"));
     EXPECT_TRUE(button_off("btnright"));
 
-    // No front down since the last down step: the down press does nothing, not even at the drive back's end.
+    // The way on is the usual one: front down, scoop, down.
+    scoop();
+    EXPECT_TRUE(g().under("floor-1", "center"));
     g().click("btndown");
     g().run_for(2.0);
-    EXPECT_EQ(g().local("center"), (Vec3{-14.12f, -4.21f, 0}));
-    EXPECT_EQ(g().logs("i m in move down condition 1"), 0u);
+    EXPECT_EQ(g().local("center"), (Vec3{-13.9f, -6.3f, 0}));
+    EXPECT_EQ(g().logs("i m in move down condition 1"), 1u);
+    EXPECT_TRUE(button_on("btnright"));
     EXPECT_EQ(g().errors(), 0u) << g().error_text();
 }
 

@@ -50,9 +50,16 @@ constexpr pit::ArmPart dig_pose[] = {
 // Where "center" stands when front down may act.
 constexpr float dig_stops[] = {-2.09f, 2.32f, 2.35f, 2.5f};
 constexpr float drive_back_x = -7.16f;
+// The end state raises the camera with the last move of "sky", so that the machine and the
+// floor it dug stay in view; no step of the level reads the camera.
+constexpr float end_view_y = 3.5f;
 
 bool bucket_down() { return local_x("front") == 4.24f; }
 bool under_center(const char* layer) { return hangs_under(layer, "center"); }
+bool at_dig_stop() {
+    float x = local_x("center");
+    return std::find(std::begin(dig_stops), std::end(dig_stops), x) != std::end(dig_stops);
+}
 
 void hide_button(const Ref<engine::Button>& b) { b->object().set_active(false); }
 void show_button(const Ref<engine::Button>& b) { b->object().set_active(true); }
@@ -79,8 +86,7 @@ void Scene4::tyrestop() {
 }
 
 void Scene4::frontdown() {
-    float x = local_x("center");
-    if (std::find(std::begin(dig_stops), std::end(dig_stops), x) == std::end(dig_stops)) return;
+    if (!at_dig_stop()) return;
     log("i m Front down");
     pit::send_pose(dig_pose, game_object());
     move_local("Panel2", {.x = -412, .y = -285, .speed = 70, .linear = false});
@@ -95,8 +101,11 @@ void Scene4::movefun() {
 
 // A scoop of `layer` if the bucket is down and the layer above it is already out:
 // the drive back, then the layer hung under the machine with its world position kept.
+// The machine must stand where front down lowered the bucket: the drive back leaves that
+// stop, so one front down allows one scoop, and a press while the machine goes down or
+// drives back cannot replace that move with a drive back that stops it part-way.
 bool Scene4::scoop(const Layer& layer) {
-    if (!bucket_down()) return false;
+    if (!bucket_down() || !at_dig_stop()) return false;
     if (layer.dug_after && !under_center(layer.dug_after)) return false;
     movefun();
     pit::hang_under(layer.name, "center");
@@ -109,6 +118,13 @@ bool Scene4::scoop(const Layer& layer) {
 // the level short of its end.
 bool Scene4::waiting_for_iron_bar() const {
     return !fun3 && under_center("floor-1") && !pit::sprite_shown("floor-1");
+}
+
+// A scooped layer still shown rides on the machine until its down step: a forward drive
+// then would take the machine back to its stop with the layer and skip that down step.
+bool Scene4::carrying_a_layer() const {
+    return std::any_of(std::begin(layers), std::end(layers),
+                       [](const Layer& l) { return under_center(l.name) && pit::sprite_shown(l.name); });
 }
 
 void Scene4::buttonclick() {
@@ -153,6 +169,7 @@ void Scene4::dig_down(const Layer& layer) {
 void Scene4::end_state(const Layer& layer) {
     truck::hide(layer.name);
     move_local("sky", {.x = layer.sky_x, .y = layer.sky_y, .speed = 3});
+    move_local("Main Camera", {.y = end_view_y, .speed = 3});
     hide_button(btndown);
     hide_button(btnleft);
     hide_button(btnright);
@@ -173,7 +190,11 @@ void Scene4::moveforward() {
              move_local("center", {.x = 2.5f, .speed = 3}, s.game_object());
              s.forward_tail();
          }},
-        {[](const Scene4& s) { return s.fun3 && local_x("centertwo") == drive_back_x && under_center("floor-1"); },
+        // Not once "mad-2" is out: the machine is then on its way to the last level.
+        {[](const Scene4& s) {
+             return s.fun3 && local_x("centertwo") == drive_back_x && under_center("floor-1") &&
+                    !under_center("mad-2");
+         },
          [](Scene4& s) {
              s.log("i m in Forward condition->1");
              move_local("center", {.x = 2.35f, .y = -7.84f, .speed = 3}, s.game_object());
@@ -195,6 +216,7 @@ void Scene4::moveforward() {
              s.forward_tail();
          }},
     };
+    if (carrying_a_layer()) return;
     for (const Row& row : rows)
         if (row.gate(*this)) {
             row.act(*this);

@@ -31,6 +31,9 @@ public:
     void movedown();
     void moveforward();
 
+    // Whether the scoop has sent the second vehicle back after the iron bar.
+    bool second_vehicle_sent_back() const { return fun3; }
+
     // A ground layer of the dig cycle; the table stands beside the handlers.
     struct Layer;
 
@@ -40,6 +43,7 @@ private:
     void end_state(const Layer& layer);
     void forward_tail();
     bool waiting_for_iron_bar() const;
+    bool carrying_a_layer() const;
     Scene4& master() const;
 
     bool fun = false;   // the bucket is lowered: a down step may act

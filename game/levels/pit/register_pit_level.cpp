@@ -1,5 +1,6 @@
 #include "game/game.hpp"
 #include "game/levels/pit/Scene4.hpp"
+#include "game/levels/pit/hint_hand.hpp"
 #include "game/levels/pit/sceneFour.hpp"
 #include "game/levels/pit/triggerscript.hpp"
 
@@ -31,6 +32,7 @@ void register_pit_level(engine::Registry& r) {
     r.add<Scene4>("Scene4");
     r.add<sceneFour>("sceneFour");
     r.add<triggerscript>("triggerscript");
+    r.add<PitHint>("PitHint");
 }
 
 }  // namespace game

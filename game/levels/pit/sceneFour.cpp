@@ -39,7 +39,10 @@ struct ScoopRow {
 const ScoopRow scoop_rows[] = {
     {[] { return local_y("center") == -10.72f && local_x("front") == bucket_down_x; }, "mad-12 (1)", nullptr, false},
     {[] { return local_y("center") == -6.3f && local_x("front") == bucket_down_x; }, "mad-1", "mad-2", false},
-    {[] { return local_y("center") == -4.21f && local_x("center") == forward_x; }, "floor-1", "floor-13", true},
+    // The bucket must be lowered here too: a scoop with the arm raised would switch the
+    // forward drive off with the machine where neither front down nor down can act.
+    {[] { return local_y("center") == -4.21f && local_x("center") == forward_x && local_x("front") == bucket_down_x; },
+     "floor-1", "floor-13", true},
     {[] { return local_x("front") == bucket_down_x; }, "road", "road2", false},
 };
 

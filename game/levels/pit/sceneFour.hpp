@@ -24,6 +24,9 @@ public:
     void movedown();
     void moveforward();
 
+    // Whether a front down has lowered the bucket since the last down step.
+    bool bucket_lowered() const { return fun; }
+
 private:
     bool fun = false;  // the bucket is lowered: one down step may act
 };

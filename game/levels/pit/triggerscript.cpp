@@ -54,6 +54,15 @@ constexpr float distance_limit = 50;
 
 void triggerscript::describe(engine::ScriptClass<triggerscript>&) {}
 
+const std::vector<std::string_view>& triggerscript::bar_names() {
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> n;
+        for (const Bar& b : bars) n.push_back(b.name);
+        return n;
+    }();
+    return names;
+}
+
 void triggerscript::on_trigger_enter(Ref<BoxCollider> other) {
     auto zone = find("collideobject2");
     auto entering = other->game_object();
