@@ -172,6 +172,11 @@ const Hint kHints[] = {
     {"Scene8", "next", "hand8", "next"},
     {"Scene9", "drive", "hand9", "btnright"},
     {"Scene9", "next", "hand9", "next"},
+
+    // The pit scenes' one hand stands over whatever comes next, piece or button.
+    {"pit", "every step", "hand", "*"},
+    {"pit", "the walkthrough's held-back scoop", "hand", "btnleft", true},
+    {"pit2", "every step", "hand", "*"},
 };
 // clang-format on
 
@@ -354,7 +359,7 @@ TEST_P(HintPlacement, EveryControlIsUsedUnderItsHand) {
 
 INSTANTIATE_TEST_SUITE_P(Walkthroughs, HintPlacement,
                          ::testing::Values("chain", "damscene-road", "damscene-steps", "scene1", "Scene2", "Scene3",
-                                           "Scene7", "Scene8", "Scene9"),
+                                           "Scene7", "Scene8", "Scene9", "pit", "pit2"),
                          [](const auto& info) {
                              std::string n = info.param;
                              std::replace(n.begin(), n.end(), '-', '_');
