@@ -94,22 +94,6 @@ void drive(const engine::Component& self, std::initializer_list<tween::Arg> to, 
     tween::rotate_by(engine::find("w2"), {{"z", 90}, {"speed", 70}});
 }
 
-// The row of the stop chain whose gate holds first; -1 when none does.
-int first_rule(const Ref<SceneObject>& truck) {
-    for (size_t k = 0; k < std::size(stop_rules); ++k)
-        if (stop_rules[k].gate(truck)) return static_cast<int>(k);
-    return -1;
-}
-
-// Whether the stop chain would ask for the drive that the row `heading` started and the truck has not
-// ended yet. A missing truck answers no, so that the press goes on to its own error.
-bool repeats_drive(int heading) {
-    auto truck = engine::find("cenet");
-    if (heading < 0 || !truck) return false;
-    Vec2 to = stop_rules[heading].drive_to;
-    Vec3 at = truck->local_position();
-    return first_rule(truck) == heading && !(at.x == to.x && at.y == to.y);
-}
 
 }  // namespace
 
@@ -131,12 +115,15 @@ void sceneThree::moveforward() {
     truck::play_sound("button (1)");
     // A press that asks again for the drive under way is heard and does nothing more: the drive goes on as
     // it was, and the forward hand that a group put on board on the way has shown stays up.
-    if (repeats_drive(heading)) return;
+    auto arrived = [](const auto& row, Vec3 at) {
+        return at.x == row.drive_to.x && at.y == row.drive_to.y;
+    };
+    if (truck::repeats_drive(stop_rules, heading, arrived)) return;
     for (const char* hand : {"hands3", "hands38", "hands31", "hands32", "hands33"}) truck::hide(hand);
     invoke("wait_hand3", 2);
 
     auto cenet = find("cenet");
-    int k = first_rule(cenet);
+    int k = truck::first_rule(stop_rules, cenet);
     if (k < 0) return;
     const StopRule& rule = stop_rules[k];
     heading = k;

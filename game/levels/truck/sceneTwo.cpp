@@ -100,20 +100,6 @@ const HintStep hint_steps[] = {
 
 constexpr int all_loaded = 14;  // ten items and four bumps
 
-// The row of the stop chain whose gate holds first; -1 when none does.
-int first_rule(const Ref<SceneObject>& truck) {
-    for (size_t k = 0; k < std::size(stop_rules); ++k)
-        if (stop_rules[k].gate(truck)) return static_cast<int>(k);
-    return -1;
-}
-
-// Whether the stop chain would ask for the drive that the row `heading` started and the truck has not
-// ended yet. A missing truck answers no, so that the press goes on to its own error.
-bool repeats_drive(int heading) {
-    auto truck = engine::find("cenet");
-    if (heading < 0 || !truck) return false;
-    return first_rule(truck) == heading && truck->local_position().x != stop_rules[heading].drive_x;
-}
 
 }  // namespace
 
@@ -147,13 +133,14 @@ void sceneTwo::moveforward() {
     truck::play_sound("click (1)");
     // A press that asks again for the drive under way is heard and does nothing more: the drive goes on as
     // it was, and the forward hand that a group put on board on the way has shown stays up.
-    if (repeats_drive(heading)) return;
+    auto arrived = [](const auto& row, Vec3 at) { return at.x == row.drive_x; };
+    if (truck::repeats_drive(stop_rules, heading, arrived)) return;
     for (const char* hand : {"hand-1", "hand-4", "hand-7", "hand-8"}) truck::hide(hand);
     invoke("wait_hand2", 2);
     if (GameManager::Instance().counttool3 == all_loaded) invoke("wait_hand3", 1);
 
     auto cenet = find("cenet");
-    int k = first_rule(cenet);
+    int k = truck::first_rule(stop_rules, cenet);
     if (k < 0) return;
     const StopRule& rule = stop_rules[k];
     heading = k;

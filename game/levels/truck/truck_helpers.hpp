@@ -1,7 +1,9 @@
 #pragma once
 // Small lookups shared by the truck levels. Every object is found by name at the
 // moment of use; a missing object or component throws engine::Missing.
+#include <cstddef>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -40,6 +42,24 @@ inline bool hangs_under(std::string_view child, std::string_view parent) {
     auto p = engine::find(parent);
     p.checked();
     return c == p;
+}
+
+// The row of a stop chain whose gate holds first; -1 when none does.
+template <class Rows>
+int first_rule(const Rows& rows, const engine::Ref<engine::SceneObject>& truck) {
+    for (size_t k = 0; k < std::size(rows); ++k)
+        if (rows[k].gate(truck)) return static_cast<int>(k);
+    return -1;
+}
+
+// Whether the stop chain would ask again for the drive that row `heading` started and the truck has not
+// ended yet; `arrived(row, at)` tells whether the truck at `at` stands where the row drives it. A missing
+// truck answers no, so that the press goes on to its own error.
+template <class Rows, class Arrived>
+bool repeats_drive(const Rows& rows, int heading, Arrived arrived) {
+    auto truck = engine::find("cenet");
+    if (heading < 0 || !truck) return false;
+    return first_rule(rows, truck) == heading && !arrived(rows[heading], truck->local_position());
 }
 
 inline float local_x(std::string_view name) { return engine::find(name)->local_position().x; }
