@@ -131,6 +131,8 @@ public:
         std::shared_ptr<const nlohmann::json> doc;
     };
     std::map<std::string, ParsedFile>& parsed_files() { return parsed_files_; }
+    // Files up to this size are kept parsed, up to this much text in all (the game's files take 200 kB).
+    static constexpr uintmax_t kMaxCachedFileBytes = 1 << 20, kMaxCachedBytes = 8 << 20;
 
     // Objects of the current scene (roots) and the kept-alive roots, in scene order.
     const std::vector<std::shared_ptr<SceneObject>>& roots() const { return roots_; }
