@@ -70,6 +70,8 @@ public:
 
     // False when this component has already added a handler of that name.
     bool add(const engine::Ref<engine::Component>& owner, std::string name, Handler fn) {
+        // Handlers of components that are gone go now too: an event that is seldom raised would keep them.
+        std::erase_if(subs_, [](const Sub& s) { return !s.owner; });
         for (auto& s : subs_)
             if (s.owner && s.owner == owner && s.name == name) return false;
         subs_.push_back({owner, std::move(name), std::move(fn)});
