@@ -204,3 +204,17 @@ TEST_F(SimTest, AdObjectsNothingHoldsAreFreed) {
     EXPECT_FALSE(kept);
     EXPECT_THROW(kept->load(AdRequest{}), engine::Missing);
 }
+
+// An event seldom raised does not gather the handlers of components that are gone.
+TEST_F(SimTest, HandlersOfComponentsThatAreGoneDoNotPileUp) {
+    auto ad = adlib::first::InterstitialAd::create(e(), "unit");
+    for (int i = 0; i < 5; ++i) {
+        auto l = listener("listener" + std::to_string(i));
+        note(ad->on_closed, l, "closed");
+        e().destroy(e().find("listener" + std::to_string(i)));
+        frames(1);
+    }
+    auto kept = listener("kept");
+    note(ad->on_closed, kept, "closed");
+    EXPECT_EQ(ad->on_closed.size(), 1u);
+}
