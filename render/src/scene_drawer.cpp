@@ -39,7 +39,7 @@ constexpr double kFar = 1 << 20;
 
 bool finite(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
 bool far(double v) { return !(std::fabs(v) <= kFar); }
-// SDL fills triangles in integer arithmetic that overflows much sooner (a triangle 16,384 pixels across is
+// SDL fills triangles in integer arithmetic that overflows much sooner (a triangle 32,768 pixels across is
 // lost): their corners are kept within this margin around the output.
 constexpr double kQuadMargin = 2048;
 
