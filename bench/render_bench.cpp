@@ -52,4 +52,29 @@ void BM_DrawLargestScene(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawLargestScene)->Unit(benchmark::kMillisecond);
 
+// Writing that frame as a PNG file, as `shot` and `--shots` do.
+void BM_WriteLargestScenePng(benchmark::State& state) {
+    fs::path data = fs::temp_directory_path() / ("buildsite-bench-png-" + std::to_string(getpid()));
+    engine::EngineConfig cfg;
+    cfg.scene_dir = std::string(BUILDSITE_SOURCE_DIR) + "/scenes";
+    cfg.data_dir = data;
+    engine::Engine e(cfg);
+    e.log().set_keep(false);
+    game::setup(e);
+    std::string scene = largest_scene(cfg.scene_dir);
+    e.load_scene("homepage");
+    for (int i = 0; i < 5; ++i) e.step();
+    e.load_scene(scene);
+    for (int i = 0; i < 120; ++i) e.step();
+    render::Picture pic(960, 640);
+    pic.draw(e, app::ad_overlays(e));
+    fs::create_directories(data);
+    fs::path file = data / "shot.png";
+    for (auto _ : state) pic.save_png(file);
+    state.counters["bytes"] = static_cast<double>(fs::file_size(file));
+    state.SetLabel(scene);
+    fs::remove_all(data);
+}
+BENCHMARK(BM_WriteLargestScenePng)->Unit(benchmark::kMillisecond);
+
 }  // namespace

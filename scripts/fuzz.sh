@@ -30,10 +30,12 @@ dict script scenarios >"$out/script.dict"
 mkdir -p "$out/findings"
 status=0
 for target in scene prefab script; do
+    # -max_len: what a target reads. A scene file up to the size of the game's largest (about 60 kB); a
+    # prefab, an object or a few; a script, as much as its frame-capped play can reach.
     case $target in
-        scene) seeds=(scenes tests/engine/fixtures tests/scenario/fixtures/scenes) ;;
-        prefab) seeds=(scenes/prefabs) ;;
-        script) seeds=(scenarios tests/scenario/fixtures) ;;
+        scene) seeds=(scenes tests/engine/fixtures tests/scenario/fixtures/scenes) max_len=65536 ;;
+        prefab) seeds=(scenes/prefabs) max_len=8192 ;;
+        script) seeds=(scenarios tests/scenario/fixtures) max_len=4096 ;;
     esac
     corpus="$out/corpus/$target"
     mkdir -p "$corpus"
@@ -41,9 +43,11 @@ for target in scene prefab script; do
     echo "== fuzzing $target for $seconds s"
     if ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         "$out/fuzz/${target}_fuzzer" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb="$rss_mb" \
+        -max_len="$max_len" \
         -dict="$out/$target.dict" -print_final_stats=1 -artifact_prefix="$out/findings/$target-" \
         "$corpus" "${seeds[@]}" >"$log" 2>&1; then
         grep -E '^stat::(number_of_executed_units|new_units_added|peak_rss_mb)' "$log" | sed "s/^/$target: /"
+        grep -E '^#[0-9]+.*(DONE|pulse)' "$log" | tail -n 1 | sed "s/^/$target: /"
     else
         status=1
         echo "$target fuzzer found a fault; the end of its log ($log):"

@@ -18,7 +18,22 @@ struct Later {
 }  // namespace
 
 Simulation::Simulation(engine::Engine& e) : engine_(e) {}
-Simulation::~Simulation() = default;
+Simulation::~Simulation() {
+    for (auto& w : objects_)
+        if (auto o = w.lock()) o->orphan();
+}
+
+size_t Simulation::object_count() const {
+    return static_cast<size_t>(std::count_if(objects_.begin(), objects_.end(), [](auto& w) { return !w.expired(); }));
+}
+
+std::vector<std::shared_ptr<AdObject>> Simulation::objects() const {
+    std::vector<std::shared_ptr<AdObject>> out;
+    out.reserve(objects_.size());
+    for (auto& w : objects_)
+        if (auto o = w.lock()) out.push_back(std::move(o));
+    return out;
+}
 
 bool Simulation::set_fill(std::string_view source, bool on) {
     if (source.empty()) {
@@ -72,6 +87,16 @@ void Simulation::ads_phase() {
         queue_.push_back(std::move(p));
         std::push_heap(queue_.begin(), queue_.end(), Later{});
     }
+    // What shows stays, held or not (a banner the game has let go of is still on the screen); the rest
+    // lives on only in Refs and queued work.
+    std::vector<std::shared_ptr<AdObject>> showing;
+    std::erase_if(objects_, [&](const std::weak_ptr<AdObject>& w) {
+        auto o = w.lock();
+        if (!o) return true;
+        if (o->on_screen()) showing.push_back(std::move(o));
+        return false;
+    });
+    on_screen_.swap(showing);  // what no longer shows and nothing holds goes here
 }
 
 std::string Simulation::screen_cover() const {
@@ -84,10 +109,10 @@ Simulation& simulation(engine::Engine& e) { return e.service<Simulation>(); }
 
 // ---- AdObject ----
 
+// The queued work holds the object: its result comes whether or not anyone holds it.
 void AdObject::later(float seconds, std::function<void()> fn) {
-    sim_.after(seconds, [w = weak_from_this(), fn = std::move(fn)] {
-        auto self = w.lock();
-        if (self && !self->disposed_) fn();
+    sim_.after(seconds, [self = shared_from_this(), fn = std::move(fn)] {
+        if (!self->disposed_) fn();
     });
 }
 

@@ -40,6 +40,27 @@ size_t too_deep_at(const std::string& text, int max) {
     return std::string::npos;
 }
 
+// Offset of the first array element or object member past `max` in the whole text, or npos. Counted as
+// commas and opening brackets: each element but the first of its list brings a comma.
+size_t too_many_values_at(const std::string& text, size_t max) {
+    size_t values = 0;
+    bool in_string = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if ((c == ',' || c == '[' || c == '{') && ++values > max) {
+            return i;
+        }
+    }
+    return std::string::npos;
+}
+
 // The library's document builder, keeping the position of an error: a number that does not fit a double
 // would otherwise come out as an exception without a place.
 struct DomParser : nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
@@ -60,6 +81,8 @@ nlohmann::json parse_json_text(const std::string& text) {
     if (size_t at = too_deep_at(text, kMaxJsonDepth); at != std::string::npos)
         throw JsonTextError(line_col(text, at) + ": nested deeper than " + std::to_string(kMaxJsonDepth) +
                             " arrays and objects");
+    if (size_t at = too_many_values_at(text, kMaxJsonValues); at != std::string::npos)
+        throw JsonTextError(line_col(text, at) + ": more than " + std::to_string(kMaxJsonValues) + " values");
     nlohmann::json doc;
     DomParser parser(doc, false);
     if (!nlohmann::json::sax_parse(text, &parser)) {

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
@@ -20,14 +21,39 @@ std::filesystem::path default_data_dir() {
 
 Prefs::Prefs(Log& log, std::filesystem::path file) : log_(log), file_(std::move(file)) {
     try {
-        auto j = parse_json_text(read_regular_file(file_));
-        if (!j.is_object()) throw std::runtime_error("not a JSON object");
-        values_ = std::move(j);
+        values_ = read_values(file_);
     } catch (const FileReadError& e) {
         if (!e.missing) log_.error("preferences file " + file_.string() + " is broken (" + e.what() + "); starting with none");
     } catch (const std::exception& e) {
         log_.error("preferences file " + file_.string() + " is broken (" + e.what() + "); starting with none");
     }
+}
+
+nlohmann::json Prefs::read_values(const std::filesystem::path& file) {
+    auto j = parse_json_text(read_regular_file(file));
+    if (!j.is_object()) throw std::runtime_error("not a JSON object");
+    return j;
+}
+
+// What is on disk now, so that a write by another program since is not undone. A regular file that cannot be
+// read as preferences is moved aside (one copy) rather than written over: nothing in it is lost.
+void Prefs::reread() {
+    try {
+        values_ = read_values(file_);
+        return;
+    } catch (const FileReadError& e) {
+        if (e.missing) return;
+    } catch (const std::exception&) {
+    }
+    struct stat st {};
+    if (::lstat(file_.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) return;
+    auto aside = file_;
+    aside += ".broken";
+    if (::rename(file_.c_str(), aside.c_str()) == 0)
+        log_.error("preferences file " + file_.string() + " is broken; it is kept as " + aside.string());
+    else
+        log_.error("preferences file " + file_.string() + " is broken and could not be kept as " + aside.string() +
+                   " (" + std::strerror(errno) + ")");
 }
 
 namespace {
@@ -51,6 +77,7 @@ int Prefs::get_int(const std::string& key, int fallback) const {
 bool Prefs::has_key(const std::string& key) const { return readable_int(values_, key) != nullptr; }
 
 void Prefs::set_int(const std::string& key, int value) {
+    reread();
     values_[key] = value;
     save();
 }

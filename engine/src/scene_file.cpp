@@ -1,5 +1,7 @@
 #include "engine/scene_file.hpp"
 
+#include <malloc.h>
+
 #include <algorithm>
 
 #include "engine/json_text.hpp"
@@ -94,13 +96,30 @@ std::shared_ptr<const nlohmann::json> SceneBuilder::parse_file(const std::filesy
     } catch (const JsonTextError& e) {
         throw SceneError(key + ":" + e.what());
     }
-    if (!ec) cache[key] = {mtime, size, doc};
+    // Only small files are kept, and only so many: a parsed value takes many times its text.
+    if (!ec && size <= Engine::kMaxCachedFileBytes) {
+        cache.erase(key);
+        uintmax_t total = size;
+        for (auto& [name, f] : cache) total += f.size;
+        if (total > Engine::kMaxCachedBytes) cache.clear();
+        cache[key] = {mtime, size, doc};
+    } else {
+        cache.erase(key);
+    }
     return doc;
 }
 
 std::vector<std::shared_ptr<SceneObject>> SceneBuilder::build_scene_file(const std::filesystem::path& file) {
-    auto doc = parse_file(file, nullptr);
-    return build_scene(*doc);
+    // A file too big to be kept parsed is let go once built, and the memory it took is given back.
+    struct LetGo {
+        std::shared_ptr<const nlohmann::json> doc;
+        ~LetGo() {
+            if (doc.use_count() != 1) return;
+            doc.reset();
+            ::malloc_trim(0);
+        }
+    } parsed{parse_file(file, nullptr)};
+    return build_scene(*parsed.doc);
 }
 
 // Runs one build with the engine in building mode. Any failure drops what was built and comes out as a

@@ -122,3 +122,99 @@ TEST_F(SimTest, ObjectsOutliveTheirHoldersButNotTheEngine) {
     EXPECT_FALSE(ad);
     EXPECT_THROW(ad->load(AdRequest{}), engine::Missing);
 }
+
+// An ad object lives while a Ref holds it, while it shows, or while its own result or event is still to come;
+// then it is freed. What it had to say is still said.
+TEST_F(SimTest, AdObjectsNothingHoldsAreFreed) {
+    using adlib::first::BannerView;
+    using adlib::first::InterstitialAd;
+    struct Case {
+        const char* what;
+        bool keep_ref;
+        std::function<engine::Ref<adlib::AdObject>(const engine::Ref<Listener>&)> make;
+        double alive_until;  // seconds after it is let go: alive before, freed after (-1: for good)
+        std::vector<std::string> heard;
+    };
+    auto interstitial = [this](const engine::Ref<Listener>& l) {
+        auto ad = InterstitialAd::create(e(), "unit");
+        note(ad->on_loaded, l, "loaded");
+        note(ad->on_closed, l, "closed");
+        return ad;
+    };
+    const Case cases[] = {
+        {"made and let go", false, interstitial, 0, {}},
+        {"held", true, interstitial, -1, {}},
+        {"let go while it loads", false,
+         [&](const engine::Ref<Listener>& l) {
+             auto ad = interstitial(l);
+             ad->load(AdRequest{});
+             return engine::Ref<adlib::AdObject>(ad);
+         },
+         0.5, {"loaded"}},
+        {"let go while it shows", false,
+         [&](const engine::Ref<Listener>& l) {
+             auto ad = interstitial(l);
+             ad->load(AdRequest{});
+             advance(1);
+             ad->show();
+             frames(1);
+             return engine::Ref<adlib::AdObject>(ad);
+         },
+         3, {"loaded", "closed"}},
+        {"a banner let go on the screen", false,
+         [this](const engine::Ref<Listener>&) {
+             auto b = BannerView::create(e(), "banner", adlib::first::AdSize::standard(), adlib::first::AdPosition::Top);
+             b->load(AdRequest{});
+             advance(1);
+             return engine::Ref<adlib::AdObject>(b);
+         },
+         -1, {}},
+        {"a banner hidden and let go", false,
+         [this](const engine::Ref<Listener>&) {
+             auto b = BannerView::create(e(), "banner", adlib::first::AdSize::standard(), adlib::first::AdPosition::Top);
+             b->load(AdRequest{});
+             advance(1);
+             b->hide();
+             return engine::Ref<adlib::AdObject>(b);
+         },
+         0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        auto l = listener();
+        engine::Ref<adlib::AdObject> ad = c.make(l);
+        std::weak_ptr<adlib::AdObject> seen = ad.weak();
+        if (!c.keep_ref) ad = {};
+        const double let_go = e().time();
+        if (c.alive_until > 0) {
+            advance(c.alive_until - 0.1);
+            EXPECT_FALSE(seen.expired()) << "freed too soon";
+            EXPECT_EQ(sim().object_count(), 1u);
+        }
+        advance(std::max(c.alive_until, 0.0) + 0.2 - (e().time() - let_go));
+        EXPECT_EQ(seen.expired(), c.alive_until >= 0) << "at " << e().time() - let_go << " s";
+        EXPECT_EQ(sim().object_count(), c.alive_until >= 0 ? 0u : 1u);
+        EXPECT_EQ(l->heard, c.heard);
+    }
+    // A Ref that outlives its simulation tests empty.
+    SetUp();
+    auto kept = InterstitialAd::create(e(), "unit");
+    engine_.reset();
+    EXPECT_FALSE(kept);
+    EXPECT_THROW(kept->load(AdRequest{}), engine::Missing);
+}
+
+// An event seldom raised does not gather the handlers of components that are gone.
+TEST_F(SimTest, HandlersOfComponentsThatAreGoneDoNotPileUp) {
+    auto ad = adlib::first::InterstitialAd::create(e(), "unit");
+    for (int i = 0; i < 5; ++i) {
+        auto l = listener("listener" + std::to_string(i));
+        note(ad->on_closed, l, "closed");
+        e().destroy(e().find("listener" + std::to_string(i)));
+        frames(1);
+    }
+    auto kept = listener("kept");
+    note(ad->on_closed, kept, "closed");
+    EXPECT_EQ(ad->on_closed.size(), 1u);
+}

@@ -45,23 +45,59 @@ TEST_F(PrefsTest, ValuesPersistInTheDataDirectory) {
     std::filesystem::remove_all(dir);
 }
 
-TEST_F(PrefsTest, CorruptFileGivesAnErrorAndTheGameGoesOn) {
+std::string read_file(const std::filesystem::path& p);
+size_t files_in(const std::filesystem::path& dir) {
+    size_t n = 0;
+    for ([[maybe_unused]] auto& f : std::filesystem::directory_iterator(dir)) ++n;
+    return n;
+}
+
+// A file it cannot read is moved aside whole before the first write, so that nothing in it is lost; one copy
+// is kept, the latest.
+TEST_F(PrefsTest, CorruptFileGivesAnErrorAndIsKeptAside) {
     const std::string deep = R"({"load":1,"deep":)" + std::string(200000, '[') + std::string(200000, ']') + "}";
-    for (const std::string& content : {std::string("{not json"), std::string("[1, 2]"), std::string("{\"load\":1e400}"), deep}) {
+    const std::string just_too_deep = R"({"load":1,"deep":)" + std::string(1024, '[') + std::string(1024, ']') + "}";
+    for (const std::string& content :
+         {std::string("{not json"), std::string("[1, 2]"), std::string("{\"load\":1e400}"),
+          std::string("{\"load\":1,\"a\":-1e400}"), std::string(R"({"load":1,"a":"\ud800"})"), just_too_deep, deep}) {
         SCOPED_TRACE(content.substr(0, 20));
         auto dir = scratch_dir("corrupt");
-        auto file = dir / "prefs.json";
+        auto file = dir / "prefs.json", aside = dir / "prefs.json.broken";
+        write_file(aside, "an older broken file");
         write_file(file, content);
         engine::Log log;
         engine::Prefs prefs(log, file);
         EXPECT_EQ(log.count("error"), 1u);
         EXPECT_EQ(prefs.get_int("load", 5), 5);
+        EXPECT_EQ(read_file(file), content);  // nothing is written before a value is set
         prefs.set_int("load", 2);
         EXPECT_EQ(prefs.get_int("load", 5), 2);
-        engine::Prefs again(log, file);  // the new value was written over the broken file
+        EXPECT_EQ(read_file(aside), content);
+        EXPECT_EQ(files_in(dir), 2u);
+        engine::Prefs again(log, file);  // the new value was written in the broken file's place
         EXPECT_EQ(again.get_int("load", 5), 2);
         std::filesystem::remove_all(dir);
     }
+}
+
+// Another program (or a second game) writes the file while the game runs: the game's next write keeps
+// what the other wrote and changes only its own key.
+TEST_F(PrefsTest, AWriteByAnotherProgramIsNotUndone) {
+    auto dir = scratch_dir("shared");
+    auto file = dir / "prefs.json";
+    engine::Log log;
+    engine::Prefs game(log, file);
+    game.set_int("load", 1);
+    game.set_int("level", 3);
+    write_file(file, R"({"load":1,"level":7,"volume":4})");  // the other program
+    game.set_int("load", 2);
+    EXPECT_EQ(nlohmann::json::parse(read_file(file)), nlohmann::json::parse(R"({"load":2,"level":7,"volume":4})"));
+    EXPECT_EQ(game.get_int("level"), 7);
+    std::filesystem::remove(file);  // and then removes it
+    game.set_int("load", 3);
+    EXPECT_EQ(nlohmann::json::parse(read_file(file)), nlohmann::json::parse(R"({"load":3,"level":7,"volume":4})"));
+    EXPECT_EQ(log.count("error"), 0u);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(PrefsTest, UnwritableFileGivesAnErrorAndKeepsTheValue) {
@@ -103,12 +139,6 @@ TEST_F(PrefsTest, KeysAndValuesItCannotReadAreKeptAsTheyAre) {
     EXPECT_EQ(j, nlohmann::json::parse(R"({"other":"keep me","volume":7,"load":0,"big":4294967296,)"
                                        R"("low":-2147483649,"nested":{"a":[1,2.5]},"f":1.5})"));
     std::filesystem::remove_all(dir);
-}
-
-size_t files_in(const std::filesystem::path& dir) {
-    size_t n = 0;
-    for ([[maybe_unused]] auto& f : std::filesystem::directory_iterator(dir)) ++n;
-    return n;
 }
 
 // A write that fails half way (a full disk) keeps the old file whole and leaves no temporary behind.

@@ -9,6 +9,7 @@
 
 #include <fstream>
 
+#include "engine/json_text.hpp"
 #include "engine/regular_file.hpp"
 #include "engine/scene_file.hpp"
 
@@ -228,6 +229,51 @@ TEST_F(SceneLimits, OnlyRegularFilesOfBoundedSizeAreRead) {
         SCOPED_TRACE(r.scene);
         std::string msg = during_play(r.scene);
         for (auto& w : r.words) EXPECT_THAT(msg, HasSubstr(w));
+    }
+}
+
+// Memory for a file stays within a bound of its size: a text of many tiny values is refused before it is
+// built, and only small files are kept parsed, so much in all.
+TEST_F(SceneLimits, MemoryForAFileIsBounded) {
+    // Four values (the document, two lists and the second member), then one more with each comma.
+    std::string many = R"({ "objects": [ ], "x": [ "")";
+    for (size_t i = 4; i <= engine::kMaxJsonValues; ++i) many += ",\"\"";
+    write("many", many + "] }");
+    EXPECT_THAT(launch("many"), HasSubstr("many.json:1:"));
+    EXPECT_THAT(launch("many"), HasSubstr("more than 2000000 values"));
+    // As many as the bound are parsed (and the scene is then refused for its own fault).
+    write("fewer", many.substr(0, many.size() - 3) + "] }");
+    EXPECT_THAT(launch("fewer"), HasSubstr("fewer.json: /x: unknown key"));
+
+    // A scene of about `bytes` bytes: one object with a long name.
+    auto sized = [](size_t bytes) {
+        return R"({ "objects": [ { "name": ")" + std::string(bytes, 'n') + R"(" } ] })";
+    };
+    write("large", sized(engine::Engine::kMaxCachedFileBytes + 1));
+    for (int i = 0; i < 12; ++i) write("part" + std::to_string(i), sized(engine::Engine::kMaxCachedFileBytes - 100));
+    restart();
+    auto cached = [&] {
+        std::vector<std::string> names;
+        uintmax_t total = 0;
+        for (auto& [file, parsed] : eng().parsed_files()) {
+            names.push_back(fs::path(file).stem().string());
+            total += parsed.size;
+        }
+        EXPECT_LE(total, engine::Engine::kMaxCachedBytes);
+        return names;
+    };
+    eng().load_scene("good");
+    eng().step();
+    eng().load_scene("large");
+    eng().step();
+    ASSERT_EQ(eng().scene_name(), "large");
+    EXPECT_EQ(cached(), std::vector<std::string>{"good"});
+    for (int i = 0; i < 12; ++i) {
+        eng().load_scene("part" + std::to_string(i));
+        eng().step();
+        ASSERT_EQ(eng().scene_name(), "part" + std::to_string(i));
+        auto names = cached();
+        EXPECT_NE(std::find(names.begin(), names.end(), "part" + std::to_string(i)), names.end());
     }
 }
 

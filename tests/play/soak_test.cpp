@@ -1,6 +1,7 @@
 // The soak: the chain walkthrough played again and again in one session of the runner, back to its launch
 // scene after each pass, as far as the chain goes. The peak memory of the process after the last pass
-// (100 by default, BUILDSITE_SOAK_PASSES) stays within 2 MB of the peak after pass 10. Memory is measured
+// (1,000 by default, BUILDSITE_SOAK_PASSES) stays within 1 MB of the peak after pass 10, and so does the
+// heap in use (what the peak alone can hide: a leak that fits in memory the process already had). Memory is measured
 // in the optimised build only: the sanitizers keep freed memory aside on purpose.
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ TEST(Soak, ChainPlayedManyTimesKeepsItsPeakMemory) {
     if (kSanitized) GTEST_SKIP() << "memory is measured in the optimised build";
     const long passes = [] {
         const char* v = std::getenv("BUILDSITE_SOAK_PASSES");
-        return v ? std::max(10L, std::strtol(v, nullptr, 10)) : 100L;
+        return v ? std::max(10L, std::strtol(v, nullptr, 10)) : 1000L;
     }();
     const fs::path chain = fs::path(BUILDSITE_SOURCE_DIR) / "scenarios" / "chain.txt";
     std::ifstream in(chain);
@@ -129,7 +130,8 @@ TEST(Soak, ChainPlayedManyTimesKeepsItsPeakMemory) {
                 "heap in use %ld kB and %ld kB (%+ld kB)\n",
                 passes, chain.filename().c_str(), peak_at_10, peak_at_last, passes, peak_at_last - peak_at_10,
                 heap_at_10 / 1024, heap_at_last / 1024, (heap_at_last - heap_at_10) / 1024);
-    EXPECT_LE(peak_at_last - peak_at_10, 2 * 1024) << "peak memory grew by more than 2 MB";
+    EXPECT_LE(peak_at_last - peak_at_10, 1024) << "peak memory grew by more than 1 MB";
+    EXPECT_LE(heap_at_last - heap_at_10, 1024 * 1024) << "the heap in use grew by more than 1 MB";
 }
 
 }  // namespace

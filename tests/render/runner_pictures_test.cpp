@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 #include "render/png.hpp"
 #include "support/run_command.hpp"
@@ -96,6 +98,42 @@ TEST_F(Pictures, PathsThatCannotBeWrittenAreClearErrors) {
         EXPECT_EQ(r.status, 2) << c.what << "\n" << r.out;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.what << "\n" << r.out;
     }
+}
+
+// A target that is not a regular file is refused without being opened (a FIFO would block), and a picture
+// that fails part way (here a file size limit, as a full disk) leaves no file behind: no empty picture, no
+// temporary. An older picture of the same name stays as it was.
+TEST_F(Pictures, PictureThatCannotBeWrittenLeavesNothing) {
+    const std::string limited = "trap '' XFSZ; ulimit -f 2; timeout 20";
+    struct Case {
+        const char* what;
+        std::string args, script, env, message;
+        std::vector<std::string> left;  // the folder's files afterwards, besides script.txt
+    } cases[] = {
+        {"shot into a FIFO", "", "shot " + (dir / "fifo.png").string() + "\n", "timeout 20",
+         "cannot write picture " + (dir / "fifo.png").string() + ": not a regular file", {"fifo.png", "old.png"}},
+        {"shot onto a folder", "", "shot " + dir.string() + "\n", "timeout 20", "not a regular file", {"fifo.png", "old.png"}},
+        {"shot on a full disk", "", "shot " + (dir / "full.png").string() + "\n", limited,
+         "cannot write picture " + (dir / "full.png").string() + ": File too large", {"fifo.png", "old.png"}},
+        {"shot over an older picture on a full disk", "", "shot " + (dir / "old.png").string() + "\n", limited,
+         "File too large", {"fifo.png", "old.png"}},
+        {"--shots on a full disk", "--shots " + (dir / "shots").string(), "wait 3\n", limited, "File too large",
+         {"fifo.png", "old.png", "shots"}},
+    };
+    ASSERT_EQ(mkfifo((dir / "fifo.png").c_str(), 0644), 0);
+    std::ofstream(dir / "old.png") << "older";
+    for (auto& c : cases) {
+        auto r = run("run", c.args, c.script, c.env);
+        EXPECT_EQ(r.status, 2) << c.what << "\n" << r.out;
+        EXPECT_NE(r.out.find("\tfail\t"), std::string::npos) << c.what << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.what << "\n" << r.out;
+        std::vector<std::string> left;
+        for (auto& f : fs::recursive_directory_iterator(dir))
+            if (f.path().filename() != "script.txt") left.push_back(fs::relative(f.path(), dir).string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, c.left) << c.what;
+    }
+    EXPECT_EQ(fs::file_size(dir / "old.png"), 5u);
 }
 
 TEST_F(Pictures, PlayPrintsWhatRunPrintsAndShootsTheWindow) {

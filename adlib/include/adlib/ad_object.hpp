@@ -1,6 +1,8 @@
 #pragma once
-// What the ad objects of all three sources share: they live as long as their
-// simulation, are held through engine::Ref, and stay inert once disposed.
+// What the ad objects of all three sources share: they are held through engine::Ref
+// and stay inert once disposed. An ad object lives while a Ref holds it, while it is on
+// the screen, or while a result or event of its own is still to come; the simulation
+// frees it after that. When its simulation ends, every Ref to it tests empty.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,7 +24,9 @@ struct OnScreen {
 class AdObject : public engine::Lifetime, public std::enable_shared_from_this<AdObject> {
 public:
     AdObject(Simulation& sim, std::string kind, std::string id)
-        : sim_(sim), kind_(std::move(kind)), id_(std::move(id)) {}
+        : sim_(sim), kind_(std::move(kind)), id_(std::move(id)) {
+        held_by_refs_ = true;
+    }
     virtual ~AdObject() = default;
     AdObject(const AdObject&) = delete;
     AdObject& operator=(const AdObject&) = delete;
@@ -47,6 +51,11 @@ protected:
     std::string kind_;
     std::string id_;
     bool disposed_ = false;
+
+private:
+    friend class Simulation;
+    // Its simulation has ended: Refs that still hold it test empty.
+    void orphan() { destroyed_ = true; }
 };
 
 struct EventArgs {};
@@ -61,6 +70,8 @@ public:
 
     // False when this component has already added a handler of that name.
     bool add(const engine::Ref<engine::Component>& owner, std::string name, Handler fn) {
+        // Handlers of components that are gone go now too: an event that is seldom raised would keep them.
+        std::erase_if(subs_, [](const Sub& s) { return !s.owner; });
         for (auto& s : subs_)
             if (s.owner && s.owner == owner && s.name == name) return false;
         subs_.push_back({owner, std::move(name), std::move(fn)});

@@ -63,15 +63,17 @@ public:
     // A line of what the player sees.
     void show_line(std::string_view text) const { engine_.log().emit("ads", text); }
 
-    // Creates an ad object that lives as long as the simulation; callers hold Refs.
+    // Creates an ad object; callers hold Refs, which keep it. It lives while a Ref holds it, while it is on
+    // the screen, or while a result or event of its own is queued; it is freed after that.
     template <class T, class... A>
     engine::Ref<T> make(A&&... args) {
         auto p = std::make_shared<T>(*this, std::forward<A>(args)...);
         objects_.push_back(p);
         return engine::Ref<T>(p);
     }
-    size_t object_count() const { return objects_.size(); }
-    const std::vector<std::shared_ptr<AdObject>>& objects() const { return objects_; }
+    // The ad objects alive now, oldest first.
+    size_t object_count() const;
+    std::vector<std::shared_ptr<AdObject>> objects() const;
 
     // Runs fn in the first ad phase at least `seconds` from now (never in this call).
     void after(float seconds, std::function<void()> fn);
@@ -104,8 +106,9 @@ private:
     bool watch_to_end_ = true;
     std::vector<std::string> placements_{"video", "rewardedVideo"};
 
-    std::vector<std::shared_ptr<AdObject>> objects_;
-    std::vector<Pending> queue_;  // min-heap on (due, seq)
+    std::vector<std::weak_ptr<AdObject>> objects_;
+    std::vector<std::shared_ptr<AdObject>> on_screen_;  // kept while they show, held or not
+    std::vector<Pending> queue_;                        // min-heap on (due, seq)
     uint64_t seq_ = 0;
     std::unordered_map<std::type_index, std::shared_ptr<void>> libraries_;
 };

@@ -59,7 +59,9 @@ enum class DeviceOrientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2
 
 // Integer preferences, persisted to a JSON file. A broken or unwritable file is
 // logged as an error and the game goes on with what it has in memory. Keys it
-// does not know and values it cannot read as an int are kept as they are.
+// does not know and values it cannot read as an int are kept as they are. A set
+// reads the file again and writes only its own key over what is there; a broken
+// file is moved aside to FILE.broken before a new one is written.
 class Prefs {
 public:
     Prefs(Log& log, std::filesystem::path file);
@@ -70,6 +72,8 @@ public:
     const std::filesystem::path& file() const { return file_; }
 
 private:
+    static nlohmann::json read_values(const std::filesystem::path& file);
+    void reread();
     void save();
     Log& log_;
     std::filesystem::path file_;
@@ -129,6 +133,8 @@ public:
         std::shared_ptr<const nlohmann::json> doc;
     };
     std::map<std::string, ParsedFile>& parsed_files() { return parsed_files_; }
+    // Files up to this size are kept parsed, up to this much text in all (the game's files take 200 kB).
+    static constexpr uintmax_t kMaxCachedFileBytes = 1 << 20, kMaxCachedBytes = 8 << 20;
 
     // Objects of the current scene (roots) and the kept-alive roots, in scene order.
     const std::vector<std::shared_ptr<SceneObject>>& roots() const { return roots_; }

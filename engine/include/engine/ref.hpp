@@ -13,15 +13,18 @@ struct Missing : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Anything a Ref can point at: scene objects and components.
+// Anything a Ref can point at: scene objects and components (owned by their scene), and objects that
+// live as long as something holds them (held_by_refs: every Ref to one keeps it).
 class Lifetime {
 public:
     bool destroyed() const { return destroyed_; }
+    bool held_by_refs() const { return held_by_refs_; }
 
 protected:
     friend class Engine;
     friend class SceneObject;
     bool destroyed_ = false;
+    bool held_by_refs_ = false;
 };
 
 template <class T>
@@ -29,10 +32,12 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(const std::shared_ptr<T>& p) : p_(p), bound_(p != nullptr) {}
+    Ref(const std::shared_ptr<T>& p) : p_(p), bound_(p != nullptr) {
+        if (p && p->held_by_refs()) hold_ = p;
+    }
     template <class U>
         requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& o) : p_(o.weak()), why_(o.why()), bound_(o.bound()) {}
+    Ref(const Ref<U>& o) : p_(o.weak()), why_(o.why()), hold_(o.hold()), bound_(o.bound()) {}
 
     // An empty Ref that says what was looked for, for the error line.
     static Ref missing(std::string why) {
@@ -64,6 +69,7 @@ public:
 
     const std::weak_ptr<T>& weak() const { return p_; }
     const std::shared_ptr<const std::string>& why() const { return why_; }
+    const std::shared_ptr<const void>& hold() const { return hold_; }
     bool bound() const { return bound_; }
     std::shared_ptr<T> lock() const {
         auto s = p_.lock();
@@ -73,6 +79,7 @@ public:
 private:
     std::weak_ptr<T> p_;
     std::shared_ptr<const std::string> why_;
+    std::shared_ptr<const void> hold_;  // set for targets held by their Refs
     bool bound_ = false;
 };
 

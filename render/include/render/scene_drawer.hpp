@@ -49,24 +49,34 @@ private:
         engine::SceneObject* object;
         int order;
     };
+    // Output pixels, in double: a projected corner may lie far past what a float holds.
+    struct Point {
+        double x = 0, y = 0;
+    };
 
     void collect(engine::SceneObject& o);
     // The sprite's corners on the output, in the order of its local (-x,-y), (x,-y), (x,y), (-x,y).
-    static void corners(const Sprite& s, const engine::Camera& cam, const Viewport& vp, SDL_FPoint (&p)[4]);
+    // A world point on the output.
+    static Point project(const engine::Camera& cam, const Viewport& vp, engine::Vec3 world);
+    // A corner that cannot be placed (a camera of no size, a sprite past a float's range) is not finite.
+    static void corners(const Sprite& s, const engine::Camera& cam, const Viewport& vp, Point (&p)[4]);
     // Opaque, unturned and covering the whole view: nothing drawn before it shows.
     static bool covers(const Sprite& s, const engine::Camera& cam, const Viewport& vp);
     void draw_sprite(const Sprite& s, const engine::Camera& cam, const Viewport& vp);
     void draw_ui(engine::SceneObject& o, const Viewport& vp, engine::Vec2 screen);
-    void draw_label(const std::string& text, SDL_FPoint center, float w, float h, float angle, engine::Color on,
+    void draw_label(const std::string& text, Point center, double w, double h, double angle, engine::Color on,
                     int max_px);
     void draw_text_box(const std::string& text, SDL_FRect box, engine::Color color, int max_px);
+    // Filling skips what is not finite and cuts what reaches far past the output, so that SDL, which
+    // turns positions into integers, only ever sees numbers that fit.
     void fill(SDL_FRect r, engine::Color c);
-    void fill_quad(const SDL_FPoint (&corners)[4], engine::Color c);
+    void fill_quad(const Point (&corners)[4], engine::Color c);
 
     SDL_Renderer* r_;
     TextCache text_;
     std::vector<Sprite> sprites_;  // reused from frame to frame
     std::vector<Canvas> canvases_;
+    int out_w_ = 0, out_h_ = 0;  // the output of the frame being drawn
 };
 
 }  // namespace render
