@@ -100,8 +100,11 @@ void Simulation::ads_phase() {
 }
 
 std::string Simulation::screen_cover() const {
-    for (const auto& ad : objects_)
+    for (const auto& w : objects_) {
+        auto ad = w.lock();
+        if (!ad) continue;
         if (auto on = ad->on_screen(); on && on->place == OnScreen::Place::Full) return "ad: " + ad->kind();
+    }
     return {};
 }
 
