@@ -1,5 +1,6 @@
 // Trigger contacts: overlaps that began since the last contact phase.
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "broad_phase.hpp"
@@ -8,16 +9,43 @@
 
 namespace engine {
 
+namespace {
+bool same_bits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+}  // namespace
+
 void Engine::collect_boxes() {
+    bool changed = box_list_dirty_;
+    box_list_dirty_ = false;
+    for (ColliderSlot& s : colliders_) {
+        BoxCollider& bc = *s.col;
+        if (bc.destroyed() || !bc.enabled() || !bc.object().active_in_hierarchy()) {
+            if (s.in_set) changed = true;
+            s.in_set = false;
+            continue;
+        }
+        // A box stands while its object's transform and the collider's own fields are as they were.
+        const uint64_t version = bc.object().transform_version();
+        if (!s.made || s.transform_version != version || !same_bits(s.center, bc.center) ||
+            !same_bits(s.size, bc.size) || s.box.trigger != bc.is_trigger || s.box.gen != bc.generation()) {
+            s.box = make_box(bc);
+            s.made = true;
+            s.transform_version = version;
+            s.center = bc.center;
+            s.size = bc.size;
+            changed = true;
+        }
+        if (!s.in_set) changed = true;
+        s.in_set = true;
+    }
+    boxes_built_at_ = calls_into_game_;
+    if (!changed) return;
+    boxes_changed_ = true;
     BroadPhase& broad = *broad_phase_;
     std::vector<Box>& boxes = broad.boxes();
     boxes.clear();
-    for (BoxCollider* bc : colliders_) {
-        if (bc->destroyed() || !bc->enabled() || !bc->object().active_in_hierarchy()) continue;
-        boxes.push_back(make_box(*bc));
-    }
+    for (const ColliderSlot& s : colliders_)
+        if (s.in_set) boxes.push_back(s.box);
     broad.update();
-    boxes_built_at_ = calls_into_game_;
 }
 
 bool Engine::Contact::operator<(const Contact& o) const {
@@ -29,6 +57,9 @@ bool Engine::Contact::operator<(const Contact& o) const {
 
 void Engine::run_contacts() {
     collect_boxes();
+    // The same boxes meet as they did when the contacts were last found.
+    if (!boxes_changed_) return;
+    boxes_changed_ = false;
     BroadPhase& broad = *broad_phase_;
     const std::vector<Box>& boxes = broad.boxes();
     // Only pairs with a trigger count: the broad phase finds those whose bounds meet, then the exact test.
