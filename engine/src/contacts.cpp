@@ -14,38 +14,66 @@ bool same_bits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof
 }  // namespace
 
 void Engine::collect_boxes() {
-    bool changed = box_list_dirty_;
+    BroadPhase& broad = *broad_phase_;
+    std::vector<Box>& boxes = broad.boxes();
+    bool listed = box_list_dirty_;  // which colliders have boxes changed
+    bool changed = false;
     box_list_dirty_ = false;
+    changed_boxes_.clear();
+    auto remember = [](ColliderSlot& s, const BoxCollider& bc, uint64_t version) {
+        s.transform_version = version;
+        s.gen = bc.generation();
+        s.center = bc.center;
+        s.size = bc.size;
+        s.trigger = bc.is_trigger;
+    };
     for (ColliderSlot& s : colliders_) {
         BoxCollider& bc = *s.col;
         if (bc.destroyed() || !bc.enabled() || !bc.object().active_in_hierarchy()) {
-            if (s.in_set) changed = true;
+            if (s.in_set) listed = true;
             s.in_set = false;
+            continue;
+        }
+        if (!s.in_set) {
+            listed = true;  // made below
             continue;
         }
         // A box stands while its object's transform and the collider's own fields are as they were.
         const uint64_t version = bc.object().transform_version();
-        if (!s.made || s.transform_version != version || !same_bits(s.center, bc.center) ||
-            !same_bits(s.size, bc.size) || s.box.trigger != bc.is_trigger || s.box.gen != bc.generation()) {
-            s.box = make_box(bc);
-            s.made = true;
-            s.transform_version = version;
-            s.center = bc.center;
-            s.size = bc.size;
+        if (s.transform_version != version || s.gen != bc.generation() || s.trigger != bc.is_trigger ||
+            !same_bits(s.center, bc.center) || !same_bits(s.size, bc.size)) {
+            boxes[s.index] = make_box(bc);
+            remember(s, bc, version);
+            changed_boxes_.push_back(s.index);
             changed = true;
         }
-        if (!s.in_set) changed = true;
-        s.in_set = true;
     }
     boxes_built_at_ = calls_into_game_;
+    if (listed) {
+        // The boxes in collider order (ascending ids): the standing ones moved over, the new ones made.
+        spare_boxes_.clear();
+        for (ColliderSlot& s : colliders_) {
+            BoxCollider& bc = *s.col;
+            if (s.in_set) {
+                spare_boxes_.push_back(boxes[s.index]);
+            } else if (!bc.destroyed() && bc.enabled() && bc.object().active_in_hierarchy()) {
+                spare_boxes_.push_back(make_box(bc));
+                remember(s, bc, bc.object().transform_version());
+                s.in_set = true;
+            } else {
+                continue;
+            }
+            s.index = static_cast<uint32_t>(spare_boxes_.size() - 1);
+        }
+        boxes.swap(spare_boxes_);
+        changed = true;
+    }
     if (!changed) return;
     boxes_changed_ = true;
-    BroadPhase& broad = *broad_phase_;
-    std::vector<Box>& boxes = broad.boxes();
-    boxes.clear();
-    for (const ColliderSlot& s : colliders_)
-        if (s.in_set) boxes.push_back(s.box);
-    broad.update();
+    if (listed)
+        broad.update();
+    else
+        broad.update(changed_boxes_);
 }
 
 bool Engine::Contact::operator<(const Contact& o) const {

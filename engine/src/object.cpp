@@ -44,8 +44,6 @@ void SceneObject::set_active(bool on) {
     engine_->on_active_changed(*this);
 }
 
-bool SceneObject::same_bits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
-
 void SceneObject::mark_transform_stale() {
     transform_stale_ = true;
     world_has_ = 0;
@@ -89,13 +87,20 @@ void SceneObject::set_parent(const Ref<SceneObject>& p, bool keep_world) {
 Mat3 SceneObject::world_rotation() const {
     if (!(world_has_ & kHasRotation)) {
         observe_transform();
-        Mat3 r = rotation_from_euler(local_rot_);
-        for (const SceneObject* p = parent_; p; p = p->parent_) {
-            if (p->local_rot_.x != 0 || p->local_rot_.y != 0 || p->local_rot_.z != 0)
-                r = rotation_from_euler(p->local_rot_) * r;
+        auto turned = [](const Vec3& e) { return e.x != 0 || e.y != 0 || e.z != 0; };
+        bool any = turned(local_rot_);
+        for (const SceneObject* p = parent_; p && !any; p = p->parent_) any = turned(p->local_rot_);
+        if (!any) {
+            // Zero angles make exact identity factors.
+            world_rot_ = Mat3{};
+            world_unrotated_ = true;
+        } else {
+            Mat3 r = rotation_from_euler(local_rot_);
+            for (const SceneObject* p = parent_; p; p = p->parent_)
+                if (turned(p->local_rot_)) r = rotation_from_euler(p->local_rot_) * r;
+            world_rot_ = r;
+            world_unrotated_ = r.is_identity();
         }
-        world_rot_ = r;
-        world_unrotated_ = r.is_identity();
         world_has_ |= kHasRotation;
     }
     return world_rot_;

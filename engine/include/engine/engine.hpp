@@ -320,18 +320,22 @@ private:
     std::vector<std::shared_ptr<SceneObject>> kept_;
     std::vector<std::shared_ptr<SceneObject>> graveyard_;
     std::vector<std::shared_ptr<Component>> retired_;
-    // A collider and its box as last made: made again only when the collider or its object's transform changed.
+    // A collider and what its box was made from: the box is made again only when the collider or its object's
+    // transform changed.
     struct ColliderSlot {
         BoxCollider* col;
-        bool made = false;    // `box` holds a box
-        bool in_set = false;  // the box was in the last set of boxes
         uint64_t transform_version = 0;
+        uint64_t gen = 0;
         Vec3 center, size;
-        Box box;
+        uint32_t index = 0;   // of its box in the broad phase's list, while in_set
+        bool in_set = false;  // its box is in that list
+        bool trigger = false;
     };
     std::vector<ColliderSlot> colliders_;
     bool boxes_changed_ = true;
-    bool box_list_dirty_ = true;  // colliders left the list: the boxes are listed again  // the set of boxes differs from the one the contacts were last found in
+    bool box_list_dirty_ = true;  // colliders left the list: the boxes are listed again
+    std::vector<Box> spare_boxes_;
+    std::vector<uint32_t> changed_boxes_;  // boxes made again in the last collection, same list otherwise  // the set of boxes differs from the one the contacts were last found in
     // Every component, in creation order, and the ones still to start, to update and to collide. Raw pointers
     // are safe: a destroyed component stays in the graveyard until these lists drop it at the next frame.
     std::vector<Component*> components_;

@@ -1,5 +1,6 @@
 #pragma once
 // Scene objects and the component base class.
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -110,7 +111,7 @@ private:
             touch_transform();
         }
     }
-    static bool same_bits(const Vec3& a, const Vec3& b);
+    static bool same_bits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
     // The transform cache. Invariant: a stale object's descendants are all stale, so marking stops at the first
     // stale one; reading the transform makes the object and its ancestors fresh again.
     void touch_transform() {
