@@ -9,20 +9,8 @@ namespace engine {
 void BroadPhase::update() {
     // The sweep meets, per box, the boxes that start inside its x range: about the sum of the widths over the
     // extent on x. Crowded on x (a square, a column), the grid.
-    grid_ = false;
-    if (boxes_.size() >= kGridFrom) {
-        double widths = 0, lo = 0, hi = 0;
-        bool any = false;
-        for (const Box& b : boxes_) {
-            const double w = double{b.hi.x} - b.lo.x;
-            if (!std::isfinite(w)) continue;
-            widths += w;
-            lo = any ? std::min<double>(lo, b.lo.x) : b.lo.x;
-            hi = any ? std::max<double>(hi, b.hi.x) : b.hi.x;
-            any = true;
-        }
-        grid_ = widths > kSweepMost * (hi - lo);
-    }
+    // The layout changes slowly: the last update's figures choose.
+    grid_ = boxes_.size() >= kGridFrom && widths_ > kSweepMost * span_x_;
     sorted_now_ = false;
     placed_ = false;
     if (grid_)
@@ -32,10 +20,11 @@ void BroadPhase::update() {
 }
 
 void BroadPhase::update(const std::vector<uint32_t>& changed) {
-    // With the sweep over ordinary boxes only, the changed entries are written in place and moved to their new
-    // places in the order; anything else is built afresh.
+    // With the sweep over ordinary boxes only and few of them changed, the changed entries are written in place
+    // and moved to their new places in the order; anything else is built afresh.
     auto ordinary = [](float lo, float hi) { return std::isfinite(lo) && std::isfinite(hi); };
-    if (grid_ || !placed_ || !sorted_now_ || place_.size() != boxes_.size()) return update();
+    if (grid_ || !placed_ || !sorted_now_ || place_.size() != boxes_.size() || changed.size() * 8 > boxes_.size())
+        return update();
     for (uint32_t i : changed)
         if (!ordinary(boxes_[i].lo.x, boxes_[i].hi.x) || !ordinary(sorted_[place_[i]].lo_x, sorted_[place_[i]].hi_x))
             return update();
@@ -71,6 +60,8 @@ void BroadPhase::sort_by_x() const {
     odd_.clear();
     unbounded_.clear();
     widest_ = 0;
+    double widths = 0, lo_min = 0, lo_max = 0;
+    bool any = false;
     for (uint32_t i : order_) {
         const Entry e = entry_of(boxes_[i], i);
         // The sweep needs an order on x: a NaN bound has none.
@@ -80,12 +71,21 @@ void BroadPhase::sort_by_x() const {
         }
         sorted_.push_back(e);
         float w = e.hi_x - e.lo_x;
-        if (!std::isfinite(w))
+        if (!std::isfinite(w)) {
             unbounded_.push_back(i);
-        else if (w > widest_)
-            widest_ = w;
+            continue;
+        }
+        widths += w;
+        if (w > widest_) widest_ = w;
+        lo_min = any ? std::min<double>(lo_min, e.lo_x) : e.lo_x;
+        lo_max = any ? std::max<double>(lo_max, e.lo_x) : e.lo_x;
+        any = true;
     }
     sort_entries();
+    if (any) {
+        widths_ = widths;
+        span_x_ = lo_max - lo_min + widest_;
+    }
     order_.clear();
     for (const Entry& e : sorted_) order_.push_back(e.box);
     for (const Entry& e : odd_) order_.push_back(e.box);
@@ -127,13 +127,14 @@ void BroadPhase::build_grid() {
     }
     wide_.clear();
     in_grid_.clear();
-    double min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+    double min_x = 0, min_y = 0, max_x = 0, max_y = 0, widths = 0;
     for (uint32_t i = 0; i < n; ++i) {
         const Box& b = boxes_[i];
         if (!(std::isfinite(b.lo.x) && std::isfinite(b.hi.x) && std::isfinite(b.lo.y) && std::isfinite(b.hi.y))) {
             wide_.push_back(i);
             continue;
         }
+        widths += double{b.hi.x} - b.lo.x;
         if (in_grid_.empty()) {
             min_x = b.lo.x, max_x = b.hi.x, min_y = b.lo.y, max_y = b.hi.y;
         } else {
@@ -141,6 +142,10 @@ void BroadPhase::build_grid() {
             min_y = std::min<double>(min_y, b.lo.y), max_y = std::max<double>(max_y, b.hi.y);
         }
         in_grid_.push_back(i);
+    }
+    if (!in_grid_.empty()) {
+        widths_ = widths;
+        span_x_ = max_x - min_x;
     }
     // The cell: kCellPerSide times the median of the larger sides of up to 64 boxes spread over the list, at least 1/4096 of
     // the extent of them all.

@@ -58,6 +58,8 @@ private:
 
     std::vector<Box> boxes_;
     bool grid_ = false;  // the last update built the grid
+    // Seen by the last update: the sum of the finite x extents and the extent of them all on x.
+    mutable double widths_ = 0, span_x_ = 0;
 
     // The sweep, also kept for boxes_at(); with the grid it is made only when asked for.
     mutable bool sorted_now_ = false;

@@ -20,6 +20,8 @@ void Engine::collect_boxes() {
     bool changed = false;
     box_list_dirty_ = false;
     changed_boxes_.clear();
+    bool many = false;  // more changed than are worth listing
+    const size_t few = colliders_.size() / 8;
     auto remember = [](ColliderSlot& s, const BoxCollider& bc, uint64_t version) {
         s.transform_version = version;
         s.gen = bc.generation();
@@ -44,7 +46,8 @@ void Engine::collect_boxes() {
             !same_bits(s.center, bc.center) || !same_bits(s.size, bc.size)) {
             boxes[s.index] = make_box(bc);
             remember(s, bc, version);
-            changed_boxes_.push_back(s.index);
+            if (changed_boxes_.size() < few) changed_boxes_.push_back(s.index);
+            else many = true;
             changed = true;
         }
     }
@@ -70,7 +73,7 @@ void Engine::collect_boxes() {
     }
     if (!changed) return;
     boxes_changed_ = true;
-    if (listed)
+    if (listed || many)
         broad.update();
     else
         broad.update(changed_boxes_);

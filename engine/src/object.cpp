@@ -44,12 +44,8 @@ void SceneObject::set_active(bool on) {
     engine_->on_active_changed(*this);
 }
 
-void SceneObject::mark_transform_stale() {
-    transform_stale_ = true;
-    world_has_ = 0;
-    ++transform_version_;
-    for (auto& c : children_)
-        if (!c->transform_stale_) c->mark_transform_stale();
+void SceneObject::mark_children_stale() {
+    for (auto& c : children_) c->touch_transform();
 }
 
 Ref<SceneObject> SceneObject::parent() const {

@@ -115,9 +115,13 @@ private:
     // The transform cache. Invariant: a stale object's descendants are all stale, so marking stops at the first
     // stale one; reading the transform makes the object and its ancestors fresh again.
     void touch_transform() {
-        if (!transform_stale_) mark_transform_stale();
+        if (transform_stale_) return;
+        transform_stale_ = true;
+        world_has_ = 0;
+        ++transform_version_;
+        if (!children_.empty()) mark_children_stale();
     }
-    void mark_transform_stale();
+    void mark_children_stale();
     void observe_transform() const {
         for (const SceneObject* o = this; o && o->transform_stale_; o = o->parent_) o->transform_stale_ = false;
     }
