@@ -9,8 +9,7 @@ namespace engine {
 void BroadPhase::update() {
     // The sweep meets, per box, the boxes that start inside its x range: about the sum of the widths over the
     // extent on x. Crowded on x (a square, a column), the grid.
-    // The layout changes slowly: the last update's figures choose.
-    grid_ = boxes_.size() >= kGridFrom && widths_ > kSweepMost * span_x_;
+    grid_ = wants_grid();
     sorted_now_ = false;
     placed_ = false;
     if (grid_)
@@ -23,7 +22,8 @@ void BroadPhase::update(const std::vector<uint32_t>& changed) {
     // With the sweep over ordinary boxes only and few of them changed, the changed entries are written in place
     // and moved to their new places in the order; anything else is built afresh.
     auto ordinary = [](float lo, float hi) { return std::isfinite(lo) && std::isfinite(hi); };
-    if (grid_ || !placed_ || !sorted_now_ || place_.size() != boxes_.size() || changed.size() * 8 > boxes_.size())
+    if (grid_ || wants_grid() || !placed_ || !sorted_now_ || place_.size() != boxes_.size() ||
+        changed.size() * 2 > boxes_.size())
         return update();
     for (uint32_t i : changed)
         if (!ordinary(boxes_[i].lo.x, boxes_[i].hi.x) || !ordinary(sorted_[place_[i]].lo_x, sorted_[place_[i]].hi_x))

@@ -14,7 +14,7 @@ namespace engine {
 class BroadPhase {
 public:
     // From this many boxes on, the grid where the sweep would meet more than kSweepMost boxes per box.
-    static constexpr size_t kGridFrom = 96;
+    static constexpr size_t kGridFrom = 256;
     static constexpr double kSweepMost = 4;
     static constexpr double kCellPerSide = 4;  // cells are this many times the median box side
 
@@ -48,6 +48,8 @@ private:
     static Entry entry_of(const Box& b, uint32_t i) {
         return {b.lo.x, b.hi.x, b.lo.y, b.hi.y, b.lo.z, b.hi.z, i, b.trigger};
     }
+    // The layout changes slowly: the last update's figures choose.
+    bool wants_grid() const { return boxes_.size() >= kGridFrom && widths_ > kSweepMost * span_x_; }
     void sort_by_x() const;
     void sort_entries() const;
     void build_grid();

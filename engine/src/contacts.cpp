@@ -21,7 +21,7 @@ void Engine::collect_boxes() {
     box_list_dirty_ = false;
     changed_boxes_.clear();
     bool many = false;  // more changed than are worth listing
-    const size_t few = colliders_.size() / 8;
+    const size_t few = colliders_.size() / 2;
     auto remember = [](ColliderSlot& s, const BoxCollider& bc, uint64_t version) {
         s.transform_version = version;
         s.gen = bc.generation();

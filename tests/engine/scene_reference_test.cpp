@@ -290,7 +290,7 @@ protected:
     // One frame: changes, an optional press, the step, and the checks.
     void frame(int f) {
         std::erase_if(objects_, [](const Ref<SceneObject>& o) { return !o; });
-        while (objects_.size() < (grid_ ? 300u : 30u)) create();  // scene switches and destruction thin the scene out
+        while (objects_.size() < (grid_ ? 420u : 30u)) create();  // scene switches and destruction thin the scene out
         for (int i = 0, n = 1 + pick(5); i < n; ++i) {
             change();
             const std::string& name = kNames[static_cast<size_t>(pick(static_cast<int>(kNames.size())))];
@@ -356,7 +356,7 @@ TEST_F(SceneReference, ContactsAndPressesMatchAmongManyBoxesInASquare) {
     grid_ = true;
     for (uint32_t seed = 1; seed <= 3 && !HasFailure(); ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        play(seed, 80, 400);
+        play(seed, 80, 500);
         restart();
     }
 }
