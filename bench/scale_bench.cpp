@@ -4,8 +4,12 @@
 // has 100 roots in a 10 x 10 grid, each with two children; a tenth of all objects carry a 1 x 1 box collider
 // (a fifth of those are triggers), every root shuttles back and forth so that contacts begin and end, and a
 // fifth of the objects run a looping tween (60, 600 and 6,000 tweens).
+//
+// The grid scenes spread the same counts as a square instead: roots 1.5 units apart, a tenth of them with a
+// 2 x 2 box collider (a fifth of those triggers), every second collider shuttling along x and the rest still.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -71,6 +75,30 @@ void build_level(engine::Engine& e, int objects) {
     }
 }
 
+// `objects` roots in a square, row by row.
+void build_grid(engine::Engine& e, int objects) {
+    auto cam = e.create_object("Main Camera");
+    cam->set_tag("MainCamera");
+    cam->set_position({0, 0, -10});
+    cam->add<engine::Camera>();
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(objects))));
+    for (int k = 0; k < objects; ++k) {
+        auto o = e.create_object("cell " + std::to_string(k));
+        const float x = static_cast<float>(k % side) * 1.5f, y = static_cast<float>(k / side) * 1.5f;
+        o->set_position({x, y, 0});
+        if (k % 10 != 0) continue;
+        auto& box = o->add<engine::BoxCollider>();
+        box.size = {2, 2, 1};
+        box.is_trigger = (k / 10) % 5 == 0;
+        if ((k / 10) % 2 == 0) {
+            auto& s = o->add<Shuttle>();
+            s.speed = 0.5f + static_cast<float>(k % 7) * 0.3f;
+            s.origin = x;
+            s.range = 1.5f;
+        }
+    }
+}
+
 void set_label(benchmark::State& state, engine::Engine& e, int objects) {
     state.SetLabel(std::to_string(objects) + " objects, " + std::to_string(objects / 10) + " colliders, " +
                    std::to_string(e.service<tween::Tweener>().running()) + " tweens");
@@ -86,6 +114,18 @@ void BM_Frame(benchmark::State& state) {
     set_label(state, e, objects);
 }
 BENCHMARK(BM_Frame)->Arg(300)->Arg(3000)->Arg(30000)->Unit(benchmark::kMicrosecond);
+
+void BM_GridFrame(benchmark::State& state) {
+    const int objects = static_cast<int>(state.range(0));
+    engine::Engine e;
+    e.log().set_keep(false);
+    build_grid(e, objects);
+    e.step();
+    for (auto _ : state) e.step();
+    state.SetLabel(std::to_string(objects) + " objects in a square, " + std::to_string(objects / 10) +
+                   " colliders, half of them moving");
+}
+BENCHMARK(BM_GridFrame)->Arg(300)->Arg(3000)->Arg(30000)->Unit(benchmark::kMicrosecond);
 
 // The last object in scene order: the whole scene before it.
 void BM_FindByName(benchmark::State& state) {

@@ -21,12 +21,18 @@ Box make_box(BoxCollider& bc) {
     b.gen = bc.generation();
     b.trigger = bc.is_trigger;
     b.c = o.transform_point(bc.center);
-    Mat3 r = o.world_rotation();
-    b.aligned = r.is_identity();
+    const Mat3 r = o.world_rotation();
+    b.aligned = o.world_unrotated();
     Vec3 s = o.lossy_scale();
     b.ax = {Vec3{r.m[0][0], r.m[1][0], r.m[2][0]}, Vec3{r.m[0][1], r.m[1][1], r.m[2][1]},
             Vec3{r.m[0][2], r.m[1][2], r.m[2][2]}};
     b.h = {std::fabs(bc.size.x * s.x) * 0.5f, std::fabs(bc.size.y * s.y) * 0.5f, std::fabs(bc.size.z * s.z) * 0.5f};
+    if (b.aligned && std::isfinite(b.h.x) && std::isfinite(b.h.y) && std::isfinite(b.h.z)) {
+        // Unit axes: each extent is its half size (the zero terms add nothing while the sizes are finite).
+        b.lo = b.c - b.h;
+        b.hi = b.c + b.h;
+        return b;
+    }
     Vec3 e{};
     const float* hh = &b.h.x;
     for (int i = 0; i < 3; ++i) {

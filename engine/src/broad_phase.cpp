@@ -1,4 +1,4 @@
-// The contact broad phase: sort on the lower x bound, then sweep.
+// The contact broad phase: a sort on the lower x bound and a sweep, or a hashed grid.
 #include "broad_phase.hpp"
 
 #include <algorithm>
@@ -7,8 +7,51 @@
 namespace engine {
 
 void BroadPhase::update() {
+    // The sweep meets, per box, the boxes that start inside its x range: about the sum of the widths over the
+    // extent on x. Crowded on x (a square, a column), the grid.
+    grid_ = wants_grid();
+    sorted_now_ = false;
+    placed_ = false;
+    if (grid_)
+        build_grid();
+    else
+        sort_by_x();
+}
+
+void BroadPhase::update(const std::vector<uint32_t>& changed) {
+    // With the sweep over ordinary boxes only and few of them changed, the changed entries are written in place
+    // and moved to their new places in the order; anything else is built afresh.
+    auto ordinary = [](float lo, float hi) { return std::isfinite(lo) && std::isfinite(hi); };
+    if (grid_ || wants_grid() || !placed_ || !sorted_now_ || place_.size() != boxes_.size() ||
+        changed.size() * 2 > boxes_.size())
+        return update();
+    for (uint32_t i : changed)
+        if (!ordinary(boxes_[i].lo.x, boxes_[i].hi.x) || !ordinary(sorted_[place_[i]].lo_x, sorted_[place_[i]].hi_x))
+            return update();
+    auto before = [](const Entry& a, const Entry& b) { return a.lo_x < b.lo_x; };
+    for (uint32_t i : changed) {
+        size_t k = place_[i];
+        const Entry e = entry_of(boxes_[i], i);
+        widest_ = std::max(widest_, e.hi_x - e.lo_x);
+        while (k > 0 && before(e, sorted_[k - 1])) {
+            sorted_[k] = sorted_[k - 1];
+            place_[sorted_[k].box] = static_cast<uint32_t>(k);
+            --k;
+        }
+        while (k + 1 < sorted_.size() && before(sorted_[k + 1], e)) {
+            sorted_[k] = sorted_[k + 1];
+            place_[sorted_[k].box] = static_cast<uint32_t>(k);
+            ++k;
+        }
+        sorted_[k] = e;
+        place_[i] = static_cast<uint32_t>(k);
+    }
+}
+
+void BroadPhase::sort_by_x() const {
+    sorted_now_ = true;
     const auto n = static_cast<uint32_t>(boxes_.size());
-    // The last frame's order is a good start while the set of boxes keeps its size; otherwise start afresh.
+    // The last order is a good start while the set of boxes keeps its size; otherwise start afresh.
     if (order_.size() != n) {
         order_.resize(n);
         for (uint32_t i = 0; i < n; ++i) order_[i] = i;
@@ -17,9 +60,10 @@ void BroadPhase::update() {
     odd_.clear();
     unbounded_.clear();
     widest_ = 0;
+    double widths = 0, lo_min = 0, lo_max = 0;
+    bool any = false;
     for (uint32_t i : order_) {
-        const Box& b = boxes_[i];
-        Entry e{b.lo.x, b.hi.x, b.lo.y, b.hi.y, b.lo.z, b.hi.z, i, b.trigger};
+        const Entry e = entry_of(boxes_[i], i);
         // The sweep needs an order on x: a NaN bound has none.
         if (std::isnan(e.lo_x) || std::isnan(e.hi_x)) {
             odd_.push_back(e);
@@ -27,18 +71,32 @@ void BroadPhase::update() {
         }
         sorted_.push_back(e);
         float w = e.hi_x - e.lo_x;
-        if (!std::isfinite(w))
+        if (!std::isfinite(w)) {
             unbounded_.push_back(i);
-        else if (w > widest_)
-            widest_ = w;
+            continue;
+        }
+        widths += w;
+        if (w > widest_) widest_ = w;
+        lo_min = any ? std::min<double>(lo_min, e.lo_x) : e.lo_x;
+        lo_max = any ? std::max<double>(lo_max, e.lo_x) : e.lo_x;
+        any = true;
     }
     sort_entries();
+    if (any) {
+        widths_ = widths;
+        span_x_ = lo_max - lo_min + widest_;
+    }
     order_.clear();
     for (const Entry& e : sorted_) order_.push_back(e.box);
     for (const Entry& e : odd_) order_.push_back(e.box);
+    placed_ = odd_.empty() && unbounded_.empty();
+    if (placed_) {
+        place_.resize(n);
+        for (uint32_t k = 0; k < n; ++k) place_[sorted_[k].box] = k;
+    }
 }
 
-void BroadPhase::sort_entries() {
+void BroadPhase::sort_entries() const {
     auto before = [](const Entry& a, const Entry& b) { return a.lo_x < b.lo_x; };
     // Insertion sort, cheap on a nearly sorted start; past a bounded number of moves a full sort takes over.
     const size_t n = sorted_.size();
@@ -60,7 +118,123 @@ void BroadPhase::sort_entries() {
     }
 }
 
+void BroadPhase::build_grid() {
+    const auto n = static_cast<uint32_t>(boxes_.size());
+    ranges_.resize(n);
+    if (seen_.size() != n) {
+        seen_.assign(n, 0u);
+        query_ = 0;
+    }
+    wide_.clear();
+    in_grid_.clear();
+    double min_x = 0, min_y = 0, max_x = 0, max_y = 0, widths = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        const Box& b = boxes_[i];
+        if (!(std::isfinite(b.lo.x) && std::isfinite(b.hi.x) && std::isfinite(b.lo.y) && std::isfinite(b.hi.y))) {
+            wide_.push_back(i);
+            continue;
+        }
+        widths += double{b.hi.x} - b.lo.x;
+        if (in_grid_.empty()) {
+            min_x = b.lo.x, max_x = b.hi.x, min_y = b.lo.y, max_y = b.hi.y;
+        } else {
+            min_x = std::min<double>(min_x, b.lo.x), max_x = std::max<double>(max_x, b.hi.x);
+            min_y = std::min<double>(min_y, b.lo.y), max_y = std::max<double>(max_y, b.hi.y);
+        }
+        in_grid_.push_back(i);
+    }
+    if (!in_grid_.empty()) {
+        widths_ = widths;
+        span_x_ = max_x - min_x;
+    }
+    // The cell: kCellPerSide times the median of the larger sides of up to 64 boxes spread over the list, at least 1/4096 of
+    // the extent of them all.
+    sides_.clear();
+    const size_t stride = std::max<size_t>(1, in_grid_.size() / 64);
+    for (size_t k = 0; k < in_grid_.size(); k += stride) {
+        const Box& b = boxes_[in_grid_[k]];
+        sides_.push_back(std::max(double{b.hi.x} - b.lo.x, double{b.hi.y} - b.lo.y));
+    }
+    double cell = 1;
+    if (!sides_.empty()) {
+        auto mid = sides_.begin() + static_cast<std::ptrdiff_t>(sides_.size() / 2);
+        std::nth_element(sides_.begin(), mid, sides_.end());
+        cell = std::max(kCellPerSide * *mid, std::max(max_x - min_x, max_y - min_y) / 4096);
+        if (!(cell > 0)) cell = 1;  // all boxes are points in one place
+    }
+    // Boxes of many cells are met with every box; while there are more than a few, the cells grow.
+    constexpr int64_t kMostCells = 64;
+    const size_t finite = in_grid_.size();
+    size_t inserts = 0;
+    for (int round = 0;; ++round) {
+        const double per = 1 / cell;
+        inserts = 0;
+        size_t huge = 0;
+        for (size_t k = 0; k < finite; ++k) {
+            const uint32_t i = in_grid_[k];
+            const Box& b = boxes_[i];
+            // Monotone in the bound, so boxes whose bounds overlap share a cell.
+            const CellRange r{static_cast<int32_t>((b.lo.x - min_x) * per), static_cast<int32_t>((b.hi.x - min_x) * per),
+                              static_cast<int32_t>((b.lo.y - min_y) * per), static_cast<int32_t>((b.hi.y - min_y) * per)};
+            const int64_t cells = (int64_t{r.x1} - r.x0 + 1) * (int64_t{r.y1} - r.y0 + 1);
+            if (cells > kMostCells) {
+                ++huge;
+                continue;
+            }
+            ranges_[i] = r;
+            if (b.trigger) inserts += static_cast<size_t>(cells);
+        }
+        if (wide_.size() + huge <= 8 + n / 64 || round == 4) {
+            // Set the huge ones apart, keeping the rest in ascending order.
+            if (huge) {
+                size_t out = 0;
+                for (size_t k = 0; k < finite; ++k) {
+                    const uint32_t i = in_grid_[k];
+                    const Box& b = boxes_[i];
+                    const CellRange r{static_cast<int32_t>((b.lo.x - min_x) * per), static_cast<int32_t>((b.hi.x - min_x) * per),
+                                      static_cast<int32_t>((b.lo.y - min_y) * per), static_cast<int32_t>((b.hi.y - min_y) * per)};
+                    if ((int64_t{r.x1} - r.x0 + 1) * (int64_t{r.y1} - r.y0 + 1) > kMostCells)
+                        wide_.push_back(i);
+                    else
+                        in_grid_[out++] = i;
+                }
+                in_grid_.resize(out);
+            }
+            grid_w_ = static_cast<uint32_t>((max_x - min_x) * per) + 1;
+            const double cells = static_cast<double>(grid_w_) * (static_cast<uint32_t>((max_y - min_y) * per) + 1);
+            dense_ = cells <= 4.0 * static_cast<double>(std::max<size_t>(inserts, 64));
+            break;
+        }
+        cell *= 4;
+    }
+    size_t buckets;
+    if (dense_) {
+        buckets = static_cast<size_t>(grid_w_) * (static_cast<size_t>((max_y - min_y) / cell) + 2);
+    } else {
+        buckets = 16;
+        while (buckets < inserts) buckets *= 2;
+        mask_ = static_cast<uint32_t>(buckets - 1);
+    }
+    bucket_start_.assign(buckets + 1, 0u);
+    for (uint32_t i : in_grid_) {
+        if (!boxes_[i].trigger) continue;
+        const CellRange r = ranges_[i];
+        for (int32_t y = r.y0; y <= r.y1; ++y)
+            for (int32_t x = r.x0; x <= r.x1; ++x) ++bucket_start_[bucket(x, y) + 1];
+    }
+    for (size_t b = 1; b <= buckets; ++b) bucket_start_[b] += bucket_start_[b - 1];
+    cell_items_.resize(bucket_start_[buckets]);
+    fill_.assign(bucket_start_.begin(), bucket_start_.end() - 1);
+    for (uint32_t i : in_grid_) {
+        if (!boxes_[i].trigger) continue;
+        const CellRange r = ranges_[i];
+        for (int32_t y = r.y0; y <= r.y1; ++y)
+            for (int32_t x = r.x0; x <= r.x1; ++x) cell_items_[fill_[bucket(x, y)]++] = i;
+    }
+}
+
 void BroadPhase::boxes_at(float x, std::vector<uint32_t>& out) const {
+    if (!sorted_now_) sort_by_x();
     out.clear();
     // The exact test works in the box's own frame and rounds differently from the bounds: widen by a margin.
     const float margin = 1e-3f * (std::fabs(x) + widest_) + 1e-6f;

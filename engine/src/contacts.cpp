@@ -1,5 +1,6 @@
 // Trigger contacts: overlaps that began since the last contact phase.
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "broad_phase.hpp"
@@ -8,16 +9,74 @@
 
 namespace engine {
 
+namespace {
+bool same_bits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+}  // namespace
+
 void Engine::collect_boxes() {
     BroadPhase& broad = *broad_phase_;
     std::vector<Box>& boxes = broad.boxes();
-    boxes.clear();
-    for (BoxCollider* bc : colliders_) {
-        if (bc->destroyed() || !bc->enabled() || !bc->object().active_in_hierarchy()) continue;
-        boxes.push_back(make_box(*bc));
+    bool listed = box_list_dirty_;  // which colliders have boxes changed
+    bool changed = false;
+    box_list_dirty_ = false;
+    changed_boxes_.clear();
+    bool many = false;  // more changed than are worth listing
+    const size_t few = colliders_.size() / 2;
+    auto remember = [](ColliderSlot& s, const BoxCollider& bc, uint64_t version) {
+        s.transform_version = version;
+        s.gen = bc.generation();
+        s.center = bc.center;
+        s.size = bc.size;
+        s.trigger = bc.is_trigger;
+    };
+    for (ColliderSlot& s : colliders_) {
+        BoxCollider& bc = *s.col;
+        if (bc.destroyed() || !bc.enabled() || !bc.object().active_in_hierarchy()) {
+            if (s.in_set) listed = true;
+            s.in_set = false;
+            continue;
+        }
+        if (!s.in_set) {
+            listed = true;  // made below
+            continue;
+        }
+        // A box stands while its object's transform and the collider's own fields are as they were.
+        const uint64_t version = bc.object().transform_version();
+        if (s.transform_version != version || s.gen != bc.generation() || s.trigger != bc.is_trigger ||
+            !same_bits(s.center, bc.center) || !same_bits(s.size, bc.size)) {
+            boxes[s.index] = make_box(bc);
+            remember(s, bc, version);
+            if (changed_boxes_.size() < few) changed_boxes_.push_back(s.index);
+            else many = true;
+            changed = true;
+        }
     }
-    broad.update();
     boxes_built_at_ = calls_into_game_;
+    if (listed) {
+        // The boxes in collider order (ascending ids): the standing ones moved over, the new ones made.
+        spare_boxes_.clear();
+        for (ColliderSlot& s : colliders_) {
+            BoxCollider& bc = *s.col;
+            if (s.in_set) {
+                spare_boxes_.push_back(boxes[s.index]);
+            } else if (!bc.destroyed() && bc.enabled() && bc.object().active_in_hierarchy()) {
+                spare_boxes_.push_back(make_box(bc));
+                remember(s, bc, bc.object().transform_version());
+                s.in_set = true;
+            } else {
+                continue;
+            }
+            s.index = static_cast<uint32_t>(spare_boxes_.size() - 1);
+        }
+        boxes.swap(spare_boxes_);
+        changed = true;
+    }
+    if (!changed) return;
+    boxes_changed_ = true;
+    if (listed || many)
+        broad.update();
+    else
+        broad.update(changed_boxes_);
 }
 
 bool Engine::Contact::operator<(const Contact& o) const {
@@ -29,6 +88,9 @@ bool Engine::Contact::operator<(const Contact& o) const {
 
 void Engine::run_contacts() {
     collect_boxes();
+    // The same boxes meet as they did when the contacts were last found.
+    if (!boxes_changed_) return;
+    boxes_changed_ = false;
     BroadPhase& broad = *broad_phase_;
     const std::vector<Box>& boxes = broad.boxes();
     // Only pairs with a trigger count: the broad phase finds those whose bounds meet, then the exact test.

@@ -9,7 +9,9 @@ void Engine::collect_components() {
         std::erase_if(components_, dead);
         std::erase_if(unstarted_, dead);
         std::erase_if(updaters_, dead);
-        std::erase_if(colliders_, dead);
+        const size_t before = colliders_.size();
+        std::erase_if(colliders_, [](const ColliderSlot& s) { return s.col->destroyed(); });
+        if (colliders_.size() != before) box_list_dirty_ = true;
         components_dirty_ = false;
     }
     // Only now may the memory of destroyed objects and components go.
@@ -33,7 +35,9 @@ void Engine::step() {
 }
 
 void Engine::run_starts() {
-    if (unstarted_.empty()) return;
+    // Components wait here until they are woken, enabled and active; nothing changes that unnoticed.
+    if (unstarted_.empty() || !starts_due_) return;
+    starts_due_ = false;
     size_t n = unstarted_.size();
     bool any = false;
     for (size_t i = 0; i < n; ++i) {

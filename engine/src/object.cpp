@@ -1,6 +1,7 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/engine.hpp"
 
@@ -29,16 +30,22 @@ void SceneObject::set_name(std::string n) {
     engine_->on_renamed(*this, old);
 }
 
-bool SceneObject::active_in_hierarchy() const {
-    for (const SceneObject* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
+void SceneObject::refresh_active_in_tree(bool force) {
+    const bool on = active_ && (!parent_ || parent_->active_in_tree_);
+    if (on == active_in_tree_ && !force) return;  // the subtree already agrees
+    active_in_tree_ = on;
+    for (auto& c : children_) c->refresh_active_in_tree(force);
 }
 
 void SceneObject::set_active(bool on) {
     if (active_ == on) return;
     active_ = on;
+    refresh_active_in_tree();
     engine_->on_active_changed(*this);
+}
+
+void SceneObject::mark_children_stale() {
+    for (auto& c : children_) c->touch_transform();
 }
 
 Ref<SceneObject> SceneObject::parent() const {
@@ -55,7 +62,7 @@ void SceneObject::set_parent(const Ref<SceneObject>& p, bool keep_world) {
     Mat3 wrot = world_rotation();
     Vec3 weul = euler();
     Vec3 wscale = lossy_scale();
-    engine_->on_reparented(*this, np);  // moves ownership
+    engine_->on_reparented(*this, np);  // moves ownership; marks the transform changed
     if (!keep_world) return;
     if (!np) {
         local_pos_ = wpos;
@@ -71,20 +78,45 @@ void SceneObject::set_parent(const Ref<SceneObject>& p, bool keep_world) {
                     ps.z != 0 ? wscale.z / ps.z : wscale.z};
 }
 
+// The world values are cached, but each is computed the one way it always was: composed the other way round
+// they would round differently.
 Mat3 SceneObject::world_rotation() const {
-    Mat3 r = rotation_from_euler(local_rot_);
-    for (const SceneObject* p = parent_; p; p = p->parent_) {
-        if (p->local_rot_.x != 0 || p->local_rot_.y != 0 || p->local_rot_.z != 0)
-            r = rotation_from_euler(p->local_rot_) * r;
+    if (!(world_has_ & kHasRotation)) {
+        observe_transform();
+        auto turned = [](const Vec3& e) { return e.x != 0 || e.y != 0 || e.z != 0; };
+        bool any = turned(local_rot_);
+        for (const SceneObject* p = parent_; p && !any; p = p->parent_) any = turned(p->local_rot_);
+        if (!any) {
+            // Zero angles make exact identity factors.
+            world_rot_ = Mat3{};
+            world_unrotated_ = true;
+        } else {
+            Mat3 r = rotation_from_euler(local_rot_);
+            for (const SceneObject* p = parent_; p; p = p->parent_)
+                if (turned(p->local_rot_)) r = rotation_from_euler(p->local_rot_) * r;
+            world_rot_ = r;
+            world_unrotated_ = r.is_identity();
+        }
+        world_has_ |= kHasRotation;
     }
-    return r;
+    return world_rot_;
+}
+
+bool SceneObject::world_unrotated() const {
+    if (!(world_has_ & kHasRotation)) world_rotation();
+    return world_unrotated_;
 }
 
 Vec3 SceneObject::lossy_scale() const {
-    Vec3 s = local_scale_;
-    for (const SceneObject* p = parent_; p; p = p->parent_)
-        s = {s.x * p->local_scale_.x, s.y * p->local_scale_.y, s.z * p->local_scale_.z};
-    return s;
+    if (!(world_has_ & kHasScale)) {
+        observe_transform();
+        Vec3 s = local_scale_;
+        for (const SceneObject* p = parent_; p; p = p->parent_)
+            s = {s.x * p->local_scale_.x, s.y * p->local_scale_.y, s.z * p->local_scale_.z};
+        world_scale_ = s;
+        world_has_ |= kHasScale;
+    }
+    return world_scale_;
 }
 
 Vec3 SceneObject::transform_point(Vec3 p) const {
@@ -103,26 +135,34 @@ Vec3 SceneObject::inverse_transform_point(Vec3 w) const {
             local_scale_.z != 0 ? v.z / local_scale_.z : v.z};
 }
 
-Vec3 SceneObject::position() const { return parent_ ? parent_->transform_point(local_pos_) : local_pos_; }
+Vec3 SceneObject::position() const {
+    if (!parent_) return local_pos_;
+    if (!(world_has_ & kHasPosition)) {
+        observe_transform();
+        world_pos_ = parent_->transform_point(local_pos_);
+        world_has_ |= kHasPosition;
+    }
+    return world_pos_;
+}
 
 void SceneObject::set_position(Vec3 world) {
-    local_pos_ = parent_ ? parent_->inverse_transform_point(world) : world;
+    set_local(local_pos_, parent_ ? parent_->inverse_transform_point(world) : world);
 }
 
 Vec3 SceneObject::euler() const {
     if (!parent_) return local_rot_;
-    Mat3 prot = parent_->world_rotation();
-    if (prot.is_identity()) return local_rot_;
-    return euler_from_rotation(prot * rotation_from_euler(local_rot_));
+    if (parent_->world_unrotated()) return local_rot_;
+    return euler_from_rotation(parent_->world_rotation() * rotation_from_euler(local_rot_));
 }
 
 void SceneObject::set_euler(Vec3 world) {
     if (!parent_) {
-        local_rot_ = world;
+        set_local(local_rot_, world);
         return;
     }
     Mat3 prot = parent_->world_rotation();
-    local_rot_ = prot.is_identity() ? world : euler_from_rotation(prot.transposed() * rotation_from_euler(world));
+    set_local(local_rot_,
+              prot.is_identity() ? world : euler_from_rotation(prot.transposed() * rotation_from_euler(world)));
 }
 
 Component* SceneObject::find_component(const std::type_info& t) const {
@@ -194,6 +234,7 @@ bool SceneObject::walk_until(const std::function<bool(SceneObject&)>& f) {
 void Component::set_enabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    if (on && object_) object_->engine().note_start_due();
     enabled_changed(on);
 }
 

@@ -18,6 +18,7 @@ Ref<SceneObject> Engine::create_object(std::string name, const Ref<SceneObject>&
     if (SceneObject* p = parent.get()) {
         obj->parent_ = p;
         p->children_.push_back(obj);
+        obj->refresh_active_in_tree();
         if (p->indexed_) index_->add_tree(*obj);
     } else {
         roots_.push_back(obj);
@@ -39,8 +40,13 @@ void Engine::on_component_added(Component& c) {
     c.seq_ = ++component_seq_;
     components_.push_back(&c);
     unstarted_.push_back(&c);
+    starts_due_ = true;
     if (c.wants_update()) updaters_.push_back(&c);
-    if (auto* bc = dynamic_cast<BoxCollider*>(&c)) colliders_.push_back(bc);
+    if (auto* bc = dynamic_cast<BoxCollider*>(&c)) {
+        ColliderSlot slot;
+        slot.col = bc;
+        colliders_.push_back(slot);
+    }
     index_->component_added(c);
     if (building_) return;
     // A component added at run time to a live, active object wakes at once.
@@ -57,6 +63,7 @@ void Engine::wake(SceneObject& root) {
     for (auto& c : comps) {
         if (c->destroyed() || c->awoken_ || root.destroyed()) continue;
         c->awoken_ = true;
+        starts_due_ = true;
         Component* raw = c.get();
         guard_call(*raw, "awake", [raw] { raw->awake(); });
     }
@@ -67,6 +74,7 @@ void Engine::wake(SceneObject& root) {
 
 void Engine::on_active_changed(SceneObject& obj) {
     if (!obj.active_in_hierarchy()) return;
+    starts_due_ = true;
     // Colliders switched on with their object count their overlaps as new contacts.
     obj.walk([](SceneObject& o) {
         for (auto& c : o.components())
@@ -88,6 +96,8 @@ void Engine::detach(SceneObject& obj, std::shared_ptr<SceneObject>& out) {
     if (obj.parent_) {
         take(obj.parent_->children_);
         obj.parent_ = nullptr;
+        obj.touch_transform();
+        obj.refresh_active_in_tree();
     } else if (!take(roots_)) {
         take(kept_);
     }
@@ -108,6 +118,9 @@ void Engine::on_reparented(SceneObject& obj, SceneObject* new_parent) {
         obj.kept_alive_ = was_kept;
         (was_kept ? kept_ : roots_).push_back(sp);
     }
+    obj.touch_transform();
+    obj.refresh_active_in_tree();
+    starts_due_ = true;
     // The object goes last among its new siblings; it enters or leaves the scene with its new parent.
     const bool live = new_parent ? new_parent->indexed_ : true;
     if (obj.indexed_ && live)
@@ -176,6 +189,7 @@ Ref<SceneObject> Engine::instantiate(const Template& t) {
 
 void Engine::commit_roots(std::vector<std::shared_ptr<SceneObject>> roots) {
     for (auto& r : roots) {
+        r->refresh_active_in_tree(true);  // built with their flags as read
         roots_.push_back(r);
         index_->add_tree(*r);
     }

@@ -106,5 +106,45 @@ TEST_F(FrameOrder, OneFrameRunsEveryPhaseInOrder) {
     EXPECT_LT(index_of("Piece.down"), index_of("Piece.clicked"));  // input ops in the order they came
 }
 
+// A woken component that could not start waits, frames on end, until one change lets it; it then starts in the
+// next frame, once.
+TEST_F(FrameOrder, AWaitingComponentStartsInTheFrameAfterTheChangeThatLetsIt) {
+    struct Case {
+        const char* what;
+        std::function<void(engine::SceneObject& obj, Probe& p, engine::SceneObject& off)> hold, release;
+    };
+    const std::vector<Case> cases = {
+        {"disabled, then enabled", [](auto&, Probe& p, auto&) { p.set_enabled(false); },
+         [](auto&, Probe& p, auto&) { p.set_enabled(true); }},
+        {"switched off, then on", [](engine::SceneObject& o, auto&, auto&) { o.set_active(false); },
+         [](engine::SceneObject& o, auto&, auto&) { o.set_active(true); }},
+        {"moved under an inactive object, then out",
+         [](engine::SceneObject& o, auto&, engine::SceneObject& off) { o.set_parent(off.self()); },
+         [](engine::SceneObject& o, auto&, auto&) { o.set_parent({}); }},
+        {"its parent switched off, then on",
+         [](engine::SceneObject& o, auto&, auto&) { o.parent_ptr()->set_active(false); },
+         [](engine::SceneObject& o, auto&, auto&) { o.parent_ptr()->set_active(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        e().step();
+        auto holder = e().create_object("Holder");
+        auto off = e().create_object("Off");
+        off->set_active(false);
+        auto obj = e().create_object("W", holder);
+        auto& p = obj->add<Probe>();  // woken at once: the object is live and active
+        c.hold(*obj, p, *off);
+        steps(5);
+        EXPECT_EQ(count_of("W.awake"), 1u);
+        EXPECT_EQ(count_of("W.start"), 0u);
+        c.release(*obj, p, *off);
+        e().step();
+        EXPECT_EQ(count_of("W.start"), 1u);
+        steps(3);
+        EXPECT_EQ(count_of("W.start"), 1u);
+    }
+}
+
 }  // namespace
 }  // namespace enginetest

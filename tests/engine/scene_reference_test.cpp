@@ -1,9 +1,12 @@
 // Generated scenes played frame by frame: objects move, turn and scale, colliders and objects switch on and
-// off, objects are renamed, re-parented, kept alive, created and destroyed, and scenes switch. Every frame the
-// engine's contacts, finds, presses and camera and event-system lookups are checked against a plain walk of
-// the scene and a test of every pair of boxes, kept here as the reference.
+// off, colliders change their shape, objects are renamed, re-parented, kept alive, created and destroyed, and
+// scenes switch; world transforms are read in between, so that the engine's cached ones are in use. Every frame
+// the engine's contacts, finds, presses, camera and event-system lookups, world transforms and active flags
+// are checked against a plain walk of the scene, transforms composed afresh and a test of every pair of boxes,
+// kept here as the reference. One play spreads many boxes as a square, one scatters few.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -127,6 +130,38 @@ SceneObject* walk_pick(engine::Engine& e, engine::Vec2 px) {
     return best;
 }
 
+// World transforms composed afresh from the local values, as the engine composes them.
+Vec3 plain_point(const SceneObject& o, Vec3 p) {
+    const Vec3 s = o.local_scale(), r = o.local_euler();
+    Vec3 v{p.x * s.x, p.y * s.y, p.z * s.z};
+    if (r.x != 0 || r.y != 0 || r.z != 0) v = engine::rotation_from_euler(r) * v;
+    v = v + o.local_position();
+    return o.parent_ptr() ? plain_point(*o.parent_ptr(), v) : v;
+}
+Vec3 plain_position(const SceneObject& o) {
+    return o.parent_ptr() ? plain_point(*o.parent_ptr(), o.local_position()) : o.local_position();
+}
+engine::Mat3 plain_rotation(const SceneObject& o) {
+    engine::Mat3 r = engine::rotation_from_euler(o.local_euler());
+    for (const SceneObject* p = o.parent_ptr(); p; p = p->parent_ptr()) {
+        const Vec3 e = p->local_euler();
+        if (e.x != 0 || e.y != 0 || e.z != 0) r = engine::rotation_from_euler(e) * r;
+    }
+    return r;
+}
+Vec3 plain_scale(const SceneObject& o) {
+    Vec3 s = o.local_scale();
+    for (const SceneObject* p = o.parent_ptr(); p; p = p->parent_ptr()) {
+        const Vec3 ps = p->local_scale();
+        s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
+    }
+    return s;
+}
+template <class T>
+bool same_bits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 // ---- the generated play ----
 
 const std::vector<std::string> kNames = {"crane", "brick", "wheel", "hand-1", "Main Camera"};
@@ -137,6 +172,7 @@ protected:
     std::vector<Ref<SceneObject>> objects_;
     std::vector<Pair> last_;  // the reference's overlaps of the last frame
     std::vector<engine::Box> boxes_;
+    bool grid_ = false;  // the square layout: many boxes, close together
 
     float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng_); }
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
@@ -148,14 +184,22 @@ protected:
         return objects_[static_cast<size_t>(pick(static_cast<int>(objects_.size())))];
     }
 
+    Vec3 somewhere() {
+        if (!grid_) return {uniform(-6, 6), uniform(-4, 4), uniform(-0.5f, 0.5f)};
+        // 1.5 apart in a square of 20 x 20, a little off the grid points now and then.
+        const int k = pick(400);
+        const float jitter = chance(0.3) ? uniform(-0.4f, 0.4f) : 0.0f;
+        return {static_cast<float>(k % 20) * 1.5f - 15 + jitter, static_cast<float>(k / 20) * 1.5f - 15, 0};
+    }
+
     void create() {
-        Ref<SceneObject> parent = chance(0.3) ? any_object() : Ref<SceneObject>();
+        Ref<SceneObject> parent = chance(grid_ ? 0.05 : 0.3) ? any_object() : Ref<SceneObject>();
         auto o = e().create_object(kNames[static_cast<size_t>(pick(4))], parent);
-        o->set_local_position({uniform(-6, 6), uniform(-4, 4), uniform(-0.5f, 0.5f)});
+        o->set_local_position(somewhere());
         o->add<Ear>();
         if (chance(0.8)) {
             auto& box = o->add<BoxCollider>();
-            box.size = {uniform(0.2f, 2), uniform(0.2f, 2), 1};
+            box.size = grid_ ? Vec3{2, 2, 1} : Vec3{uniform(0.2f, 2), uniform(0.2f, 2), 1};
             box.is_trigger = chance(0.3);
             if (chance(0.1)) o->add<BoxCollider>().is_trigger = true;  // a second collider on the same object
         }
@@ -166,8 +210,8 @@ protected:
         auto o = any_object();
         if (!o) return create();
         auto box = o->get<BoxCollider>();
-        switch (pick(14)) {
-            case 0: o->set_local_position({uniform(-6, 6), uniform(-4, 4), uniform(-0.5f, 0.5f)}); break;
+        switch (pick(16)) {
+            case 0: o->set_local_position(somewhere()); break;
             case 1: o->set_local_position(o->local_position() + Vec3{uniform(-0.3f, 0.3f), uniform(-0.3f, 0.3f), 0}); break;
             case 2: o->set_local_euler({chance(0.2) ? uniform(0, 90) : 0.0f, 0, uniform(0, 90)}); break;
             case 3: o->set_local_scale({uniform(0.3f, 2), uniform(0.3f, 2), 1}); break;
@@ -201,7 +245,39 @@ protected:
                     o->set_local_position({std::nanf(""), 0, 0});
                 break;
             }
+            case 14:
+                // The collider's own fields, changed in place.
+                if (box) {
+                    if (chance(0.5))
+                        box->center = {uniform(-0.5f, 0.5f), uniform(-0.5f, 0.5f), 0};
+                    else
+                        box->size = {uniform(0.2f, 2.5f), uniform(0.2f, 2.5f), 1};
+                }
+                break;
+            case 15: {
+                // The whole branch moves and turns with its root.
+                SceneObject* root = o.get();
+                while (root->parent_ptr()) root = root->parent_ptr();
+                root->set_position(root->position() + Vec3{uniform(-0.5f, 0.5f), uniform(-0.5f, 0.5f), 0});
+                if (chance(0.3)) root->set_euler({0, 0, uniform(-30, 30)});
+                break;
+            }
         }
+        // Reading a transform fills the caches the next change must clear.
+        if (auto r = any_object(); r && chance(0.5)) {
+            (void)r->position();
+            (void)r->lossy_scale();
+            (void)r->world_rotation();
+        }
+    }
+
+    void check_transforms(int f) {
+        walk(e(), [&](SceneObject& o, bool active) {
+            EXPECT_EQ(o.active_in_hierarchy(), active) << o.name() << " in frame " << f;
+            EXPECT_TRUE(same_bits(o.position(), plain_position(o))) << o.name() << " in frame " << f;
+            EXPECT_TRUE(same_bits(o.world_rotation(), plain_rotation(o))) << o.name() << " in frame " << f;
+            EXPECT_TRUE(same_bits(o.lossy_scale(), plain_scale(o))) << o.name() << " in frame " << f;
+        });
     }
 
     void check_finds(const char* when) {
@@ -214,7 +290,7 @@ protected:
     // One frame: changes, an optional press, the step, and the checks.
     void frame(int f) {
         std::erase_if(objects_, [](const Ref<SceneObject>& o) { return !o; });
-        while (objects_.size() < 30) create();  // scene switches and destruction thin the scene out
+        while (objects_.size() < (grid_ ? 420u : 30u)) create();  // scene switches and destruction thin the scene out
         for (int i = 0, n = 1 + pick(5); i < n; ++i) {
             change();
             const std::string& name = kNames[static_cast<size_t>(pick(static_cast<int>(kNames.size())))];
@@ -247,6 +323,7 @@ protected:
         heard().clear();
 
         check_finds("after the frame");
+        check_transforms(f);
         EXPECT_EQ(e().main_camera().get(), walk_first<engine::Camera>(e(), "MainCamera"));
         EXPECT_EQ(e().current_event_system().get(), walk_first<engine::EventSystem>(e(), ""));
         if (press) {
@@ -255,13 +332,13 @@ protected:
         }
     }
 
-    void play(uint32_t seed, int frames) {
+    void play(uint32_t seed, int frames, int objects) {
         rng_.seed(seed);
         heard().clear();
         last_.clear();
         objects_.clear();
         load("stage");
-        for (int i = 0; i < 40; ++i) create();
+        for (int i = 0; i < objects; ++i) create();
         for (int f = 0; f < frames && !HasFailure(); ++f) frame(f);
         EXPECT_EQ(errors(), 0u);
     }
@@ -270,7 +347,16 @@ protected:
 TEST_F(SceneReference, ContactsFindsAndPressesMatchTheWalkOfTheScene) {
     for (uint32_t seed = 1; seed <= 8 && !HasFailure(); ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        play(seed, 160);
+        play(seed, 160, 40);
+        restart();
+    }
+}
+
+TEST_F(SceneReference, ContactsAndPressesMatchAmongManyBoxesInASquare) {
+    grid_ = true;
+    for (uint32_t seed = 1; seed <= 3 && !HasFailure(); ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        play(seed, 80, 500);
         restart();
     }
 }

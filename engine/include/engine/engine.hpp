@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/box_shape.hpp"
 #include "engine/components.hpp"
 #include "engine/object.hpp"
 #include "engine/registry.hpp"
@@ -268,6 +269,8 @@ public:
     void on_reparented(SceneObject& obj, SceneObject* old_parent);
     void on_renamed(SceneObject& obj, const std::string& old_name);
     uint64_t next_object_id() { return ++object_ids_; }
+    // Something may have made a waiting component ready to start (enabled, woken, activated, added).
+    void note_start_due() { starts_due_ = true; }
     // Keeps a removed component's memory until the frame ends (it may still be running).
     void retire(std::shared_ptr<Component> c);
     std::string describe(const Component& c, std::string_view callback) const;
@@ -333,13 +336,29 @@ private:
     std::vector<std::shared_ptr<SceneObject>> kept_;
     std::vector<std::shared_ptr<SceneObject>> graveyard_;
     std::vector<std::shared_ptr<Component>> retired_;
-    std::vector<BoxCollider*> colliders_;
+    // A collider and what its box was made from: the box is made again only when the collider or its object's
+    // transform changed.
+    struct ColliderSlot {
+        BoxCollider* col;
+        uint64_t transform_version = 0;
+        uint64_t gen = 0;
+        Vec3 center, size;
+        uint32_t index = 0;   // of its box in the broad phase's list, while in_set
+        bool in_set = false;  // its box is in that list
+        bool trigger = false;
+    };
+    std::vector<ColliderSlot> colliders_;
+    bool boxes_changed_ = true;
+    bool box_list_dirty_ = true;  // colliders left the list: the boxes are listed again
+    std::vector<Box> spare_boxes_;
+    std::vector<uint32_t> changed_boxes_;  // boxes made again in the last collection, same list otherwise  // the set of boxes differs from the one the contacts were last found in
     // Every component, in creation order, and the ones still to start, to update and to collide. Raw pointers
     // are safe: a destroyed component stays in the graveyard until these lists drop it at the next frame.
     std::vector<Component*> components_;
     std::vector<Component*> unstarted_;
     std::vector<Component*> updaters_;
     bool components_dirty_ = false;
+    bool starts_due_ = false;  // run_starts has something to look at
     bool find_inactive_ = false;
     bool building_ = false;  // set while a scene file's objects are being created
 

@@ -1,5 +1,6 @@
 #pragma once
 // Scene objects and the component base class.
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,7 +42,7 @@ public:
     bool compare_tag(std::string_view t) const { return tag_ == t; }
 
     bool active_self() const { return active_; }
-    bool active_in_hierarchy() const;
+    bool active_in_hierarchy() const { return active_in_tree_; }
     void set_active(bool on);
 
     // Hierarchy. Children are owned by their parent, roots by the scene.
@@ -54,15 +55,15 @@ public:
 
     // Transform, all float32. Rotations are Euler degrees.
     Vec3 local_position() const { return local_pos_; }
-    void set_local_position(Vec3 v) { local_pos_ = v; }
+    void set_local_position(Vec3 v) { set_local(local_pos_, v); }
     Vec3 position() const;  // world
     void set_position(Vec3 world);
     Vec3 local_euler() const { return local_rot_; }
-    void set_local_euler(Vec3 v) { local_rot_ = v; }
+    void set_local_euler(Vec3 v) { set_local(local_rot_, v); }
     Vec3 euler() const;  // world
     void set_euler(Vec3 world);
     Vec3 local_scale() const { return local_scale_; }
-    void set_local_scale(Vec3 v) { local_scale_ = v; }
+    void set_local_scale(Vec3 v) { set_local(local_scale_, v); }
     Vec3 lossy_scale() const;
     Mat3 world_rotation() const;
     // World point of a local point, and back.
@@ -89,11 +90,43 @@ public:
 
     uint64_t id() const { return id_; }
 
+    // Bumped whenever the world transform of this object may have changed (it, or an ancestor, moved, turned,
+    // was scaled or re-parented): what was made from the transform at one number still holds at that number.
+    uint64_t transform_version() const {
+        observe_transform();
+        return transform_version_;
+    }
+    // Whether world_rotation() is the identity.
+    bool world_unrotated() const;
+
 private:
     friend class Engine;
     friend class SceneBuilder;
     friend class ObjectIndex;
     Component* find_component(const std::type_info& t) const;
+
+    void set_local(Vec3& field, Vec3 v) {
+        if (!same_bits(field, v)) {
+            field = v;
+            touch_transform();
+        }
+    }
+    static bool same_bits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+    // The transform cache. Invariant: a stale object's descendants are all stale, so marking stops at the first
+    // stale one; reading the transform makes the object and its ancestors fresh again.
+    void touch_transform() {
+        if (transform_stale_) return;
+        transform_stale_ = true;
+        world_has_ = 0;
+        ++transform_version_;
+        if (!children_.empty()) mark_children_stale();
+    }
+    void mark_children_stale();
+    void observe_transform() const {
+        for (const SceneObject* o = this; o && o->transform_stale_; o = o->parent_) o->transform_stale_ = false;
+    }
+    // active_ of this object and all its ancestors; `force` refreshes the whole subtree even where it agrees.
+    void refresh_active_in_tree(bool force = false);
 
     Engine* engine_;
     std::string name_;
@@ -113,6 +146,16 @@ private:
     Vec3 local_pos_{};
     Vec3 local_rot_{};
     Vec3 local_scale_{1, 1, 1};
+    bool active_in_tree_ = true;
+    mutable bool transform_stale_ = true;
+    // World values computed since the transform last changed (bits of kHas...).
+    enum : uint8_t { kHasPosition = 1, kHasRotation = 2, kHasScale = 4 };
+    mutable uint8_t world_has_ = 0;
+    mutable bool world_unrotated_ = true;
+    uint64_t transform_version_ = 0;
+    mutable Vec3 world_pos_{};
+    mutable Vec3 world_scale_{1, 1, 1};
+    mutable Mat3 world_rot_{};
 };
 
 class Component : public Lifetime, public std::enable_shared_from_this<Component> {
