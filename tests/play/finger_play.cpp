@@ -10,6 +10,7 @@
 #include "game/core/GameManager.hpp"
 #include "game/core/LoadingScene.hpp"
 #include "game/game.hpp"
+#include "support/test_env.hpp"
 
 namespace finger_play {
 
@@ -17,28 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 constexpr int kMaxActions = 8;
 constexpr size_t kRecentLines = 16;
-
-long env_number(const char* name, long fallback) {
-    const char* v = std::getenv(name);
-    if (!v || !*v) return fallback;
-    char* end = nullptr;
-    long n = std::strtol(v, &end, 10);
-    return (*end == '\0' && n > 0) ? n : fallback;
-}
 
 // FNV-1a, so a level's seeds are the same on every build.
 uint32_t name_hash(const std::string& s) {
@@ -374,9 +355,9 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FingerPlay);
 
 TEST_P(FingerPlay, EveryPlayCanBeFinished) {
     const finger_play::Level& level = GetParam();
-    long plays = finger_play::env_number("BUILDSITE_FINGER_PLAYS",
-                                         finger_play::kSanitized ? std::max(1, level.plays / 10) : level.plays);
-    auto first = static_cast<uint32_t>(finger_play::env_number("BUILDSITE_FINGER_SEED", 1));
+    long plays =
+        test_env::number("BUILDSITE_FINGER_PLAYS", test_env::kSanitized ? std::max(1, level.plays / 10) : level.plays);
+    auto first = static_cast<uint32_t>(test_env::number("BUILDSITE_FINGER_SEED", 1));
     long failed = 0;
     for (long k = 0; k < plays; ++k) {
         uint32_t seed = first + static_cast<uint32_t>(k);

@@ -27,20 +27,13 @@
 
 #include "engine/engine.hpp"
 #include "game/game.hpp"
+#include "support/test_env.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const fs::path kScenes = fs::path(BUILDSITE_SOURCE_DIR) / "scenes";
-
-long env_number(const char* name, long fallback) {
-    const char* v = std::getenv(name);
-    if (!v || !*v) return fallback;
-    char* end = nullptr;
-    long n = std::strtol(v, &end, 10);
-    return (*end == '\0' && n > 0) ? n : fallback;
-}
 
 std::vector<std::string> scene_names() {
     std::vector<std::string> out;
@@ -101,7 +94,7 @@ class Monkey {
 public:
     Monkey(const std::string& scene, uint32_t seed, long frames)
         : scene_(scene), rng_(seed ^ name_hash(scene)), budget_(frames), engine_(config(seed)),
-          watchdog_(std::chrono::seconds(env_number("BUILDSITE_MONKEY_HANG_SECONDS", 60)), "scene " + scene) {
+          watchdog_(std::chrono::seconds(test_env::number("BUILDSITE_MONKEY_HANG_SECONDS", 60)), "scene " + scene) {
         engine_.log().set_keep(false);
         engine_.log().set_sink([this](std::string_view kind, std::string_view text) {
             recent_.emplace_back(std::string(kind) + "\t" + std::string(text));
@@ -274,8 +267,8 @@ private:
 class MonkeyPlay : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(MonkeyPlay, RandomInputNeverFaults) {
-    long frames = env_number("BUILDSITE_MONKEY_FRAMES", 200000);
-    auto seed = static_cast<uint32_t>(env_number("BUILDSITE_MONKEY_SEED", 1));
+    long frames = test_env::number("BUILDSITE_MONKEY_FRAMES", 200000);
+    auto seed = static_cast<uint32_t>(test_env::number("BUILDSITE_MONKEY_SEED", 1));
     Monkey m(GetParam(), seed, frames);
     std::string failure = m.play();
     EXPECT_EQ(failure, "") << "scene " << GetParam() << ", seed " << seed;

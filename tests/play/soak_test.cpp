@@ -18,22 +18,11 @@
 #include <string>
 
 #include "app/runner.hpp"
+#include "support/test_env.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 // Peak resident memory of the process so far, in kB.
 long peak_rss_kb() {
@@ -70,7 +59,7 @@ private:
 };
 
 TEST(Soak, ChainPlayedManyTimesKeepsItsPeakMemory) {
-    if (kSanitized) GTEST_SKIP() << "memory is measured in the optimised build";
+    if (test_env::kSanitized) GTEST_SKIP() << "memory is measured in the optimised build";
     const long passes = [] {
         const char* v = std::getenv("BUILDSITE_SOAK_PASSES");
         return v ? std::max(10L, std::strtol(v, nullptr, 10)) : 1000L;
