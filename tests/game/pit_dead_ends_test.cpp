@@ -60,6 +60,16 @@ public:
         ASSERT_EQ(g().local("center"), (Vec3{2.35f, -7.84f, 0}));
         dig(2.0);
     }
+    // From the iron bar in place to 10 frames into the down step of the last level.
+    void into_last_descent() {
+        to_iron_bar();
+        press("btnleft", 2.6);
+        press("btnright", 3.3);
+        press("btndown", 1.0);
+        press("btnleft", 3.3);
+        g().click("btndown");
+        g().steps(10);
+    }
     void to_the_end() {
         ASSERT_EQ(g().local("center"), (Vec3{-7.16f, -14.1f, 0}));
         press("btnright", 3.3);
@@ -121,26 +131,14 @@ const Case kCases[] = {
      }},
     {"AScoopWhileTheMachineGoesDownToTheLastLevelLetsItArrive",
      [](PitDeadEnds& t) {
-         t.to_iron_bar();
-         t.press("btnleft", 2.6);
-         t.press("btnright", 3.3);
-         t.press("btndown", 1.0);
-         t.press("btnleft", 3.3);
-         t.g().click("btndown");
-         t.g().steps(10);
+         t.into_last_descent();
          t.press("btnleft", 3.0);
          t.expect_carried_only({"road", "floor-1", "mad-2"});
          t.to_the_end();
      }},
     {"AForwardWhileTheMachineGoesDownToTheLastLevelLetsItArrive",
      [](PitDeadEnds& t) {
-         t.to_iron_bar();
-         t.press("btnleft", 2.6);
-         t.press("btnright", 3.3);
-         t.press("btndown", 1.0);
-         t.press("btnleft", 3.3);
-         t.g().click("btndown");
-         t.g().steps(10);
+         t.into_last_descent();
          t.press("btnright", 3.0);
          EXPECT_EQ(t.g().logs("i m in Forward condition->1"), 1u);
          t.expect_carried_only({"road", "floor-1", "mad-2"});
