@@ -18,9 +18,9 @@ std::string line_col(const std::string& text, size_t offset) {
     return std::to_string(line) + ":" + std::to_string(col);
 }
 
-// Offset of the first bracket nested deeper than `max`, or npos.
-size_t too_deep_at(const std::string& text, int max) {
-    int depth = 0;
+// Offset of the first character outside strings for which `stop(c)` holds, or npos.
+template <class Stop>
+size_t first_outside_strings(const std::string& text, Stop stop) {
     bool in_string = false;
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
@@ -31,34 +31,28 @@ size_t too_deep_at(const std::string& text, int max) {
                 in_string = false;
         } else if (c == '"') {
             in_string = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > max) return i;
-        } else if (c == ']' || c == '}') {
-            --depth;
+        } else if (stop(c)) {
+            return i;
         }
     }
     return std::string::npos;
+}
+
+// Offset of the first bracket nested deeper than `max`, or npos.
+size_t too_deep_at(const std::string& text, int max) {
+    int depth = 0;
+    return first_outside_strings(text, [&](char c) {
+        if (c == '[' || c == '{') return ++depth > max;
+        if (c == ']' || c == '}') --depth;
+        return false;
+    });
 }
 
 // Offset of the first array element or object member past `max` in the whole text, or npos. Counted as
 // commas and opening brackets: each element but the first of its list brings a comma.
 size_t too_many_values_at(const std::string& text, size_t max) {
     size_t values = 0;
-    bool in_string = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (in_string) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                in_string = false;
-        } else if (c == '"') {
-            in_string = true;
-        } else if ((c == ',' || c == '[' || c == '{') && ++values > max) {
-            return i;
-        }
-    }
-    return std::string::npos;
+    return first_outside_strings(text, [&](char c) { return (c == ',' || c == '[' || c == '{') && ++values > max; });
 }
 
 // The library's document builder, keeping the position of an error: a number that does not fit a double
