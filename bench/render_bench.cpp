@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -27,53 +28,55 @@ std::string largest_scene(const fs::path& dir) {
     return best;
 }
 
+// The largest scene 2 s in (the level has laid itself out, the banner shows), launched from the home
+// page as a player gets there, so the ads object comes along. Its data folder goes with it.
+struct LargestScene {
+    fs::path data;
+    std::unique_ptr<engine::Engine> engine;
+    std::string scene;
+
+    explicit LargestScene(const std::string& tag)
+        : data(fs::temp_directory_path() / ("buildsite-bench-" + tag + "-" + std::to_string(getpid()))) {
+        engine::EngineConfig cfg;
+        cfg.scene_dir = std::string(BUILDSITE_SOURCE_DIR) + "/scenes";
+        cfg.data_dir = data;
+        engine = std::make_unique<engine::Engine>(cfg);
+        engine->log().set_keep(false);
+        game::setup(*engine);
+        scene = largest_scene(cfg.scene_dir);
+        engine->load_scene("homepage");
+        for (int i = 0; i < 5; ++i) engine->step();
+        engine->load_scene(scene);
+        for (int i = 0; i < 120; ++i) engine->step();
+    }
+    ~LargestScene() {
+        engine.reset();
+        fs::remove_all(data);
+    }
+};
+
 void BM_DrawLargestScene(benchmark::State& state) {
-    fs::path data = fs::temp_directory_path() / ("buildsite-bench-render-" + std::to_string(getpid()));
-    engine::EngineConfig cfg;
-    cfg.scene_dir = std::string(BUILDSITE_SOURCE_DIR) + "/scenes";
-    cfg.data_dir = data;
-    engine::Engine e(cfg);
-    e.log().set_keep(false);
-    game::setup(e);
-    std::string scene = largest_scene(cfg.scene_dir);
-    // Launched from the home page, as a player gets there: the ads object comes along.
-    e.load_scene("homepage");
-    for (int i = 0; i < 5; ++i) e.step();
-    e.load_scene(scene);
-    for (int i = 0; i < 120; ++i) e.step();  // 2 s in: the level has laid itself out, the banner shows
+    LargestScene s("render");
     render::Picture pic(960, 640);
-    auto overlays = app::ad_overlays(e);
+    auto overlays = app::ad_overlays(*s.engine);
     for (auto _ : state) {
-        pic.draw(e, overlays);
+        pic.draw(*s.engine, overlays);
         benchmark::ClobberMemory();
     }
-    state.SetLabel(scene);
-    fs::remove_all(data);
+    state.SetLabel(s.scene);
 }
 BENCHMARK(BM_DrawLargestScene)->Unit(benchmark::kMillisecond);
 
 // Writing that frame as a PNG file, as `shot` and `--shots` do.
 void BM_WriteLargestScenePng(benchmark::State& state) {
-    fs::path data = fs::temp_directory_path() / ("buildsite-bench-png-" + std::to_string(getpid()));
-    engine::EngineConfig cfg;
-    cfg.scene_dir = std::string(BUILDSITE_SOURCE_DIR) + "/scenes";
-    cfg.data_dir = data;
-    engine::Engine e(cfg);
-    e.log().set_keep(false);
-    game::setup(e);
-    std::string scene = largest_scene(cfg.scene_dir);
-    e.load_scene("homepage");
-    for (int i = 0; i < 5; ++i) e.step();
-    e.load_scene(scene);
-    for (int i = 0; i < 120; ++i) e.step();
+    LargestScene s("png");
     render::Picture pic(960, 640);
-    pic.draw(e, app::ad_overlays(e));
-    fs::create_directories(data);
-    fs::path file = data / "shot.png";
+    pic.draw(*s.engine, app::ad_overlays(*s.engine));
+    fs::create_directories(s.data);
+    fs::path file = s.data / "shot.png";
     for (auto _ : state) pic.save_png(file);
     state.counters["bytes"] = static_cast<double>(fs::file_size(file));
-    state.SetLabel(scene);
-    fs::remove_all(data);
+    state.SetLabel(s.scene);
 }
 BENCHMARK(BM_WriteLargestScenePng)->Unit(benchmark::kMillisecond);
 
