@@ -198,14 +198,18 @@ bool Finger::press(const std::string& button, int hold) {
     if (!on_screen(px)) return false;
     auto top = engine_.ui_target(px);
     if (!top || top.get() != o.get()) return false;
-    comment("press " + button);
+    tap(button, px, hold);
+    return true;
+}
+
+void Finger::tap(const std::string& what, engine::Vec2 px, int hold) {
+    comment("press " + what);
     line("press " + point(px));
     engine_.pointer_press(px);
     if (hold > 0) frames(hold);
     line("release");
     engine_.pointer_release();
     frames(1);
-    return true;
 }
 
 void Finger::raw_drag(engine::Vec2 from, engine::Vec2 to, int release) {
@@ -279,14 +283,7 @@ void Finger::random_press() {
     auto& o = buttons[static_cast<size_t>(uniform(0, static_cast<int>(buttons.size()) - 1))];
     engine::Vec3 c = o->position();
     engine::Vec2 px{c.x, c.y};
-    int hold = uniform(0, 3);
-    comment("press " + o->name());
-    line("press " + point(px));
-    engine_.pointer_press(px);
-    if (hold > 0) frames(hold);
-    line("release");
-    engine_.pointer_release();
-    frames(1);
+    tap(o->name(), px, uniform(0, 3));
 }
 
 void Finger::random_drag() {

@@ -123,6 +123,8 @@ private:
     void step();
     void line(const std::string& text) { script_.push_back(text); }
     void comment(const std::string& text) { script_.push_back("# " + text); }
+    // A press at `px` held `hold` frames, then the release and one frame.
+    void tap(const std::string& what, engine::Vec2 px, int hold);
     void raw_drag(engine::Vec2 from, engine::Vec2 to, int release);
     int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
     float uniformf(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng_); }
