@@ -56,6 +56,37 @@ TEST(TruckWalkthrough, EachLevelPlaysFromItsStartToItsHandOverWithoutAnError) {
     }
 }
 
+// A piece a finger brings onto the truck's load bed only, clear of the body, is taken on board:
+// the truck's trigger covers all that is drawn as the truck.
+TEST(TruckWalkthrough, APieceDroppedOnTheLoadBedIsTakenOnBoard) {
+    struct Drop {
+        const char* level;
+        const char* piece;
+        const char* finger;  // press on the piece, moves around the body, release over the bed alone
+    };
+    const Drop drops[] = {
+        {"Scene2", "p1", "press 598 461\nframes 2\nmove 560 360\nframes 2\nmove 525 268\n"},
+        {"Scene3", "p1", "press 762 474\nframes 2\nmove 843 474\nframes 2\nmove 843 380\nframes 2\nmove 843 300\n"},
+    };
+    for (const Drop& d : drops) {
+        SCOPED_TRACE(d.level);
+        fs::path script = fs::temp_directory_path() /
+                          ("buildsite-load-bed-" + std::to_string(::getpid()) + "-" + d.level + ".txt");
+        std::ofstream(script) << "wait 1.2\nclick forward\nwait 7\n" << d.finger << "frames 3\nrelease\nframes 30\nprint "
+                              << d.piece << "\n";
+        app::RunOptions opt;
+        opt.scene = d.level;
+        walkthrough_test::Played r = walkthrough_test::play(script, opt);
+        fs::remove(script);
+        ASSERT_EQ(r.status, 0) << r.output;
+        ASSERT_FALSE(r.lines.empty());
+        const walkthrough_test::Line& last = r.lines.back();
+        ASSERT_EQ(last.kind, "print") << r.output;
+        EXPECT_EQ(walkthrough_test::value(last.text, "parent"), "cenet") << last.text;
+        EXPECT_EQ(walkthrough_test::value(last.text, "Drag"), "0") << last.text;
+    }
+}
+
 TEST(TruckWalkthrough, TheChainReachesTheDamSceneWithNoErrorBefore) {
     Session r = play(scenario("chain"));
     EXPECT_EQ(r.status, 0) << r.output;
