@@ -16,21 +16,8 @@ using engine::Vec3;
 
 namespace {
 
-class PitDeadEnds : public ::testing::Test {
+class PitDeadEnds : public PitAfterFrame {
 public:
-    void SetUp() override {
-        menus_test::reset_statics();
-        dir.real("pit");
-        game = std::make_unique<Pit>(dir);
-        g().load("pit");
-        g().run_for(1.0);
-        for (const char* piece : {"bambo8", "bambo7", "bambo6", "bambo5", "bambo4", "bambo3", "bambo2", "bambo1"})
-            g().drop(piece, "colliderobject");
-        g().run_for(3.0);
-        ASSERT_EQ(g().local("center"), (Vec3{-2.09f, -1.03f, 0}));
-    }
-    Pit& g() { return *game; }
-
     void press(const char* button, double seconds) {
         g().click(button);
         g().run_for(seconds);
@@ -97,8 +84,6 @@ public:
         EXPECT_EQ(g().errors(), 0u) << g().error_text();
     }
 
-    SceneDir dir;
-    std::unique_ptr<Pit> game;
 };
 
 struct Case {

@@ -12,23 +12,9 @@ using engine::Vec3;
 
 namespace {
 
-const char* const kPieces[] = {"bambo8", "bambo7", "bambo6", "bambo5", "bambo4", "bambo3", "bambo2", "bambo1"};
-
 // The scene "pit" with its bamboo frame built and the machine driven in.
-class PitDig : public ::testing::Test {
+class PitDig : public PitAfterFrame {
 protected:
-    void SetUp() override {
-        menus_test::reset_statics();
-        dir.real("pit");
-        game = std::make_unique<Pit>(dir);
-        g().load("pit");
-        g().run_for(1.0);
-        for (const char* piece : kPieces) g().drop(piece, "colliderobject");
-        g().run_for(3.0);
-        ASSERT_EQ(g().local("center"), (Vec3{-2.09f, -1.03f, 0}));
-    }
-    Pit& g() { return *game; }
-
     // Front down, scoop and the drive back, down.
     void dig(float drive_back_seconds, float down_seconds) {
         g().click("btndown");
@@ -74,8 +60,6 @@ protected:
         EXPECT_EQ(g().local("center"), center);
     }
 
-    SceneDir dir;
-    std::unique_ptr<Pit> game;
 };
 
 TEST_F(PitDig, TheScoopWaitsForTheIronBarAndTheLevelStillReachesItsEnd) {

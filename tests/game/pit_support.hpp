@@ -1,7 +1,10 @@
 #pragma once
 // Helpers for the pit-level tests: an engine on a scratch scene folder, pieces put
 // onto a zone for a contact, and the level's buttons pressed through their bindings.
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "engine/engine.hpp"
@@ -39,6 +42,26 @@ struct Pit : menus_test::Game {
     bool active(const std::string& name) { return obj(name)->active_self(); }
     engine::Vec3 local(const std::string& name) { return obj(name)->local_position(); }
     size_t logs(std::string_view text) { return count("log", text); }
+};
+
+// The scene "pit" with its bamboo frame built and the machine driven in.
+class PitAfterFrame : public ::testing::Test {
+public:
+    void SetUp() override {
+        menus_test::reset_statics();
+        dir.real("pit");
+        game = std::make_unique<Pit>(dir);
+        g().load("pit");
+        g().run_for(1.0);
+        for (const char* piece : {"bambo8", "bambo7", "bambo6", "bambo5", "bambo4", "bambo3", "bambo2", "bambo1"})
+            g().drop(piece, "colliderobject");
+        g().run_for(3.0);
+        ASSERT_EQ(g().local("center"), (engine::Vec3{-2.09f, -1.03f, 0}));
+    }
+    Pit& g() { return *game; }
+
+    SceneDir dir;
+    std::unique_ptr<Pit> game;
 };
 
 inline float just_below(float limit) { return std::nextafter(limit, 0.0f); }
