@@ -44,7 +44,7 @@ void Engine::collect_boxes() {
         const uint64_t version = bc.object().transform_version();
         if (s.transform_version != version || s.gen != bc.generation() || s.trigger != bc.is_trigger ||
             !same_bits(s.center, bc.center) || !same_bits(s.size, bc.size)) {
-            boxes[s.index] = make_box(bc);
+            make_box(bc, boxes[s.index]);
             remember(s, bc, version);
             if (changed_boxes_.size() < few) changed_boxes_.push_back(s.index);
             else many = true;
