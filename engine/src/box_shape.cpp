@@ -13,9 +13,8 @@ float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b
 Vec3 cross(const Vec3& a, const Vec3& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 }  // namespace
 
-Box make_box(BoxCollider& bc) {
+void make_box(BoxCollider& bc, Box& b) {
     SceneObject& o = bc.object();
-    Box b;
     b.col = &bc;
     b.id = bc.sequence();
     b.gen = bc.generation();
@@ -31,7 +30,7 @@ Box make_box(BoxCollider& bc) {
         // Unit axes: each extent is its half size (the zero terms add nothing while the sizes are finite).
         b.lo = b.c - b.h;
         b.hi = b.c + b.h;
-        return b;
+        return;
     }
     Vec3 e{};
     const float* hh = &b.h.x;
@@ -42,7 +41,7 @@ Box make_box(BoxCollider& bc) {
     }
     b.lo = b.c - e;
     b.hi = b.c + e;
-    return b;
+    return;
 }
 
 bool overlap(const Box& a, const Box& b) {

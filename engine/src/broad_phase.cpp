@@ -22,9 +22,14 @@ void BroadPhase::update(const std::vector<uint32_t>& changed) {
     // With the sweep over ordinary boxes only and few of them changed, the changed entries are written in place
     // and moved to their new places in the order; anything else is built afresh.
     auto ordinary = [](float lo, float hi) { return std::isfinite(lo) && std::isfinite(hi); };
-    if (grid_ || wants_grid() || !placed_ || !sorted_now_ || place_.size() != boxes_.size() ||
+    if (grid_ || wants_grid() || !placed_ || !sorted_now_ || sorted_.size() != boxes_.size() ||
         changed.size() * 2 > boxes_.size())
         return update();
+    if (place_due_) {
+        place_.resize(sorted_.size());
+        for (uint32_t k = 0; k < sorted_.size(); ++k) place_[sorted_[k].box] = k;
+        place_due_ = false;
+    }
     for (uint32_t i : changed)
         if (!ordinary(boxes_[i].lo.x, boxes_[i].hi.x) || !ordinary(sorted_[place_[i]].lo_x, sorted_[place_[i]].hi_x))
             return update();
@@ -90,10 +95,7 @@ void BroadPhase::sort_by_x() const {
     for (const Entry& e : sorted_) order_.push_back(e.box);
     for (const Entry& e : odd_) order_.push_back(e.box);
     placed_ = odd_.empty() && unbounded_.empty();
-    if (placed_) {
-        place_.resize(n);
-        for (uint32_t k = 0; k < n; ++k) place_[sorted_[k].box] = k;
-    }
+    place_due_ = placed_;  // made when first needed: many frames sort afresh again
 }
 
 void BroadPhase::sort_entries() const {

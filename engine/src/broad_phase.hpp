@@ -71,7 +71,8 @@ private:
     mutable std::vector<uint32_t> unbounded_;  // sorted boxes of infinite x extent
     mutable float widest_ = 0;                 // at least the largest finite x extent of a sorted box
     mutable std::vector<uint32_t> place_;      // per box: its entry in sorted_, while only ordinary boxes are there
-    mutable bool placed_ = false;              // place_ holds, and sorted_ holds every box
+    mutable bool placed_ = false;              // sorted_ holds every box, and place_ holds or is due
+    mutable bool place_due_ = false;           // place_ is still to be made from sorted_
 
     // The grid holds the triggers; every other box looks for triggers in its cells.
     static bool box_bounds_overlap(const Box& p, const Box& q) {

@@ -44,7 +44,7 @@ void Engine::collect_boxes() {
         const uint64_t version = bc.object().transform_version();
         if (s.transform_version != version || s.gen != bc.generation() || s.trigger != bc.is_trigger ||
             !same_bits(s.center, bc.center) || !same_bits(s.size, bc.size)) {
-            boxes[s.index] = make_box(bc);
+            make_box(bc, boxes[s.index]);
             remember(s, bc, version);
             if (changed_boxes_.size() < few) changed_boxes_.push_back(s.index);
             else many = true;
@@ -94,7 +94,8 @@ void Engine::run_contacts() {
     BroadPhase& broad = *broad_phase_;
     const std::vector<Box>& boxes = broad.boxes();
     // Only pairs with a trigger count: the broad phase finds those whose bounds meet, then the exact test.
-    std::vector<Contact> now;
+    std::vector<Contact>& now = contacts_now_;  // storage kept between frames
+    now.clear();
     broad.for_each_pair([&](uint32_t i, uint32_t j) {
         const Box& p = boxes[i];
         const Box& q = boxes[j];
@@ -108,7 +109,7 @@ void Engine::run_contacts() {
     if (now == contacts_) return;
     std::vector<Contact> fresh;
     std::set_difference(now.begin(), now.end(), contacts_.begin(), contacts_.end(), std::back_inserter(fresh));
-    contacts_ = std::move(now);
+    contacts_.swap(now);
     if (fresh.empty()) return;
 
     // The boxes follow the collider list, which is in creation order: ascending ids.

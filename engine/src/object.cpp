@@ -81,6 +81,7 @@ void SceneObject::set_parent(const Ref<SceneObject>& p, bool keep_world) {
 // The world values are cached, but each is computed the one way it always was: composed the other way round
 // they would round differently.
 Mat3 SceneObject::world_rotation() const {
+    if (!parent_ && !turned_self()) return Mat3{};  // what the fill below makes, without it
     if (!(world_has_ & kHasRotation)) {
         observe_transform();
         auto turned = [](const Vec3& e) { return e.x != 0 || e.y != 0 || e.z != 0; };
@@ -103,11 +104,13 @@ Mat3 SceneObject::world_rotation() const {
 }
 
 bool SceneObject::world_unrotated() const {
+    if (!parent_ && !turned_self()) return true;
     if (!(world_has_ & kHasRotation)) world_rotation();
     return world_unrotated_;
 }
 
 Vec3 SceneObject::lossy_scale() const {
+    if (!parent_) return local_scale_;
     if (!(world_has_ & kHasScale)) {
         observe_transform();
         Vec3 s = local_scale_;

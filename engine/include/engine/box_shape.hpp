@@ -20,7 +20,13 @@ struct Box {
     bool aligned;             // unrotated: the bounds are the box itself
 };
 
-Box make_box(BoxCollider& bc);
+// Writes every field of `b` (in place: a kept box is made again without a copy).
+void make_box(BoxCollider& bc, Box& b);
+inline Box make_box(BoxCollider& bc) {
+    Box b;
+    make_box(bc, b);
+    return b;
+}
 // Separating-axis test of two oriented boxes; touching faces do not overlap.
 bool overlap(const Box& a, const Box& b);
 // Distance along +z at which a ray from `origin` enters the box, or -1.

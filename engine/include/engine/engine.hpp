@@ -372,6 +372,7 @@ private:
     std::vector<DelayedCall> calls_;  // min-heap on (due, seq)
     std::vector<RoutineSlot> routines_;
     std::vector<Contact> contacts_;  // overlaps seen in the last contact phase, sorted
+    std::vector<Contact> contacts_now_;  // this phase's overlaps while they are gathered
     std::unique_ptr<ObjectIndex> index_;       // objects of the scene and the kept-alive roots, by name
     std::unique_ptr<BroadPhase> broad_phase_;  // the boxes of the last contact phase, sorted for queries
     // Bumped by every call into game code: the contact phase's boxes still stand while it has not moved.

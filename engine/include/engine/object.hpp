@@ -122,6 +122,7 @@ private:
         if (!children_.empty()) mark_children_stale();
     }
     void mark_children_stale();
+    bool turned_self() const { return local_rot_.x != 0 || local_rot_.y != 0 || local_rot_.z != 0; }
     void observe_transform() const {
         for (const SceneObject* o = this; o && o->transform_stale_; o = o->parent_) o->transform_stale_ = false;
     }
