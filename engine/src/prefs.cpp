@@ -88,26 +88,7 @@ void Prefs::save() {
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
     const std::string text = values_.dump(2) + '\n';
-    auto tmp = file_;
-    tmp += ".tmp" + std::to_string(::getpid());
-    std::string failed;
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        failed = std::strerror(errno);
-    } else {
-        for (size_t done = 0; done < text.size() && failed.empty();) {
-            ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0)
-                failed = n < 0 ? std::strerror(errno) : "nothing written";
-            else
-                done += static_cast<size_t>(n);
-        }
-        if (failed.empty() && ::fsync(fd) != 0) failed = std::strerror(errno);
-        if (::close(fd) != 0 && failed.empty()) failed = std::strerror(errno);
-        if (failed.empty() && ::rename(tmp.c_str(), file_.c_str()) != 0) failed = std::strerror(errno);
-        if (!failed.empty()) ::unlink(tmp.c_str());
-    }
+    std::string failed = replace_file(file_, text, 0644, true);
     if (!failed.empty()) log_.error("preferences could not be written to " + file_.string() + " (" + failed + ")");
 }
 

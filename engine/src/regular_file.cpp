@@ -49,4 +49,25 @@ std::string read_regular_file(const std::filesystem::path& file, std::uintmax_t 
     return text;
 }
 
+std::string replace_file(const std::filesystem::path& file, std::string_view bytes, unsigned mode, bool sync) {
+    const std::string tmp = file.string() + ".tmp" + std::to_string(::getpid());
+    ::unlink(tmp.c_str());
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) return std::strerror(errno);
+    std::string failed;
+    for (size_t done = 0; done < bytes.size() && failed.empty();) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            failed = n < 0 ? std::strerror(errno) : "nothing written";
+        else
+            done += static_cast<size_t>(n);
+    }
+    if (sync && failed.empty() && ::fsync(fd) != 0) failed = std::strerror(errno);
+    if (::close(fd) != 0 && failed.empty()) failed = std::strerror(errno);
+    if (failed.empty() && ::rename(tmp.c_str(), file.c_str()) != 0) failed = std::strerror(errno);
+    if (!failed.empty()) ::unlink(tmp.c_str());
+    return failed;
+}
+
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "render/error.hpp"
+#include "engine/regular_file.hpp"
 
 namespace render {
 
@@ -83,25 +84,8 @@ void write_beside(const std::filesystem::path& file, const std::string& bytes) {
     } else if (errno != ENOENT) {
         throw RenderError(reason(file, std::strerror(errno)));
     }
-    const std::string tmp = file.string() + ".tmp" + std::to_string(::getpid());
-    ::unlink(tmp.c_str());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) throw RenderError(reason(file, std::strerror(errno)));
-    std::string failed;
-    for (size_t done = 0; done < bytes.size() && failed.empty();) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            failed = n < 0 ? std::strerror(errno) : "nothing written";
-        else
-            done += static_cast<size_t>(n);
-    }
-    if (::close(fd) != 0 && failed.empty()) failed = std::strerror(errno);
-    if (failed.empty() && ::rename(tmp.c_str(), file.c_str()) != 0) failed = std::strerror(errno);
-    if (!failed.empty()) {
-        ::unlink(tmp.c_str());
+    if (std::string failed = engine::replace_file(file, bytes, 0666, false); !failed.empty())
         throw RenderError(reason(file, failed));
-    }
 }
 
 }  // namespace
