@@ -170,21 +170,24 @@ void BroadPhase::build_grid() {
     size_t inserts = 0;
     for (int round = 0;; ++round) {
         const double per = 1 / cell;
+        // Monotone in the bound, so boxes whose bounds overlap share a cell.
+        auto range_of = [&](const Box& b) {
+            return CellRange{static_cast<int32_t>((b.lo.x - min_x) * per), static_cast<int32_t>((b.hi.x - min_x) * per),
+                             static_cast<int32_t>((b.lo.y - min_y) * per), static_cast<int32_t>((b.hi.y - min_y) * per)};
+        };
+        auto cells_of = [](const CellRange& r) { return (int64_t{r.x1} - r.x0 + 1) * (int64_t{r.y1} - r.y0 + 1); };
         inserts = 0;
         size_t huge = 0;
         for (size_t k = 0; k < finite; ++k) {
             const uint32_t i = in_grid_[k];
-            const Box& b = boxes_[i];
-            // Monotone in the bound, so boxes whose bounds overlap share a cell.
-            const CellRange r{static_cast<int32_t>((b.lo.x - min_x) * per), static_cast<int32_t>((b.hi.x - min_x) * per),
-                              static_cast<int32_t>((b.lo.y - min_y) * per), static_cast<int32_t>((b.hi.y - min_y) * per)};
-            const int64_t cells = (int64_t{r.x1} - r.x0 + 1) * (int64_t{r.y1} - r.y0 + 1);
+            const CellRange r = range_of(boxes_[i]);
+            const int64_t cells = cells_of(r);
             if (cells > kMostCells) {
                 ++huge;
                 continue;
             }
             ranges_[i] = r;
-            if (b.trigger) inserts += static_cast<size_t>(cells);
+            if (boxes_[i].trigger) inserts += static_cast<size_t>(cells);
         }
         if (wide_.size() + huge <= 8 + n / 64 || round == 4) {
             // Set the huge ones apart, keeping the rest in ascending order.
@@ -192,10 +195,7 @@ void BroadPhase::build_grid() {
                 size_t out = 0;
                 for (size_t k = 0; k < finite; ++k) {
                     const uint32_t i = in_grid_[k];
-                    const Box& b = boxes_[i];
-                    const CellRange r{static_cast<int32_t>((b.lo.x - min_x) * per), static_cast<int32_t>((b.hi.x - min_x) * per),
-                                      static_cast<int32_t>((b.lo.y - min_y) * per), static_cast<int32_t>((b.hi.y - min_y) * per)};
-                    if ((int64_t{r.x1} - r.x0 + 1) * (int64_t{r.y1} - r.y0 + 1) > kMostCells)
+                    if (cells_of(range_of(boxes_[i])) > kMostCells)
                         wide_.push_back(i);
                     else
                         in_grid_[out++] = i;
