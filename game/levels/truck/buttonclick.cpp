@@ -1,6 +1,7 @@
 #include "game/levels/truck/buttonclick.hpp"
 
 #include "engine/engine.hpp"
+#include "game/levels/truck/truck_helpers.hpp"
 #include "tween/tween.hpp"
 
 void buttonclick::buttonClick() {
@@ -19,8 +20,7 @@ void buttonclick::buttonClick() {
                                    {"oncompletetarget", game_object()}});
     tween::rotate_by(find("w1"), {{"z", -90}, {"speed", 100}});
     tween::rotate_by(find("w2"), {{"z", -90}, {"speed", 100}});
-    tween::move_to(find("Main Camera"),
-                   {{"x", 17.84f}, {"islocal", true}, {"speed", 3}, {"easetype", tween::EaseType::linear}});
+    truck::pan_camera(17.84f, 3);
 }
 
 void buttonclick::stop_tyre() {

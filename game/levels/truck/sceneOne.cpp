@@ -103,10 +103,7 @@ void sceneOne::moveforward() {
         if (!rule.gate(cenet)) continue;
         log(rule.log);
         drive(rule.drive_x, rule.drive_speed);
-        tween::move_to(find("Main Camera"), {{"x", rule.camera_x},
-                                             {"islocal", true},
-                                             {"speed", rule.camera_speed},
-                                             {"easetype", tween::EaseType::linear}});
+        truck::pan_camera(rule.camera_x, rule.camera_speed);
         for (const char* item : rule.pulses) pulse(item);
         return;
     }

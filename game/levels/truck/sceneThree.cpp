@@ -128,11 +128,7 @@ void sceneThree::moveforward() {
     const StopRule& rule = stop_rules[k];
     heading = k;
     drive(*this, {{"x", rule.drive_to.x}, {"y", rule.drive_to.y}}, rule.drive_speed);
-    if (rule.camera_x)
-        tween::move_to(find("Main Camera"), {{"x", *rule.camera_x},
-                                             {"islocal", true},
-                                             {"speed", rule.camera_speed},
-                                             {"easetype", tween::EaseType::linear}});
+    if (rule.camera_x) truck::pan_camera(*rule.camera_x, rule.camera_speed);
     for (const Pulse& p : rule.pulses) truck::pulse(p);
 }
 

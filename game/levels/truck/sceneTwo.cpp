@@ -152,11 +152,7 @@ void sceneTwo::moveforward() {
                            {"oncompletetarget", game_object()}});
     tween::rotate_by(find("w1"), {{"z", 90}, {"speed", 70}});
     tween::rotate_by(find("w2"), {{"z", 90}, {"speed", 70}});
-    if (rule.camera_x)
-        tween::move_to(find("Main Camera"), {{"x", *rule.camera_x},
-                                             {"islocal", true},
-                                             {"speed", rule.camera_speed},
-                                             {"easetype", tween::EaseType::linear}});
+    if (rule.camera_x) truck::pan_camera(*rule.camera_x, rule.camera_speed);
     for (const Pulse& p : rule.pulses) truck::pulse(p);
 }
 

@@ -44,6 +44,12 @@ inline bool hangs_under(std::string_view child, std::string_view parent) {
     return c == p;
 }
 
+// The camera's linear pan along x that follows the truck to its next stop.
+inline void pan_camera(float x, float speed) {
+    tween::move_to(engine::find("Main Camera"),
+                   {{"x", x}, {"islocal", true}, {"speed", speed}, {"easetype", tween::EaseType::linear}});
+}
+
 // The row of a stop chain whose gate holds first; -1 when none does.
 template <class Rows>
 int first_rule(const Rows& rows, const engine::Ref<engine::SceneObject>& truck) {
