@@ -132,11 +132,6 @@ bool Finger::in_level() const {
     return left_to_.empty() && engine_.scene_name() == level_.scene && !engine_.scene_load_pending();
 }
 
-bool Finger::on_screen(engine::Vec2 px) const {
-    engine::Vec2 s = engine_.screen_size();
-    return px.x >= 0 && px.x <= s.x && px.y >= 0 && px.y <= s.y;
-}
-
 engine::Vec2 Finger::screen_point(const engine::SceneObject& o) { return engine_.world_to_screen(o.position()); }
 
 bool Finger::shown(const std::string& hand) {
@@ -195,7 +190,7 @@ bool Finger::press(const std::string& button, int hold) {
     if (!b || !b->clickable()) return false;
     engine::Vec3 c = o->position();
     engine::Vec2 px{c.x, c.y};
-    if (!on_screen(px)) return false;
+    if (!engine_.on_screen(px)) return false;
     auto top = engine_.ui_target(px);
     if (!top || top.get() != o.get()) return false;
     tap(button, px, hold);
@@ -234,7 +229,7 @@ bool Finger::drag_to(const std::string& piece, engine::Vec2 to, int release) {
     auto o = obj(piece);
     if (!o || !has_drag(*o)) return false;
     engine::Vec2 from = screen_point(*o);
-    if (!on_screen(from) || !on_screen(to)) return false;
+    if (!engine_.on_screen(from) || !engine_.on_screen(to)) return false;
     comment("drag " + piece + " to " + point(to) + ", released after " + std::to_string(release) + " frames");
     raw_drag(from, to, std::max(2, release));
     return true;
@@ -245,7 +240,7 @@ bool Finger::drag(const std::string& piece, const std::string& target, int relea
     if (!t) return false;
     engine::Vec2 to = screen_point(*t);
     auto o = obj(piece);
-    if (!o || !has_drag(*o) || !on_screen(screen_point(*o)) || !on_screen(to)) return false;
+    if (!o || !has_drag(*o) || !engine_.on_screen(screen_point(*o)) || !engine_.on_screen(to)) return false;
     comment("drag " + piece + " onto " + target + ", released after " + std::to_string(release) + " frames");
     raw_drag(screen_point(*o), to, std::max(2, release));
     return true;
@@ -276,7 +271,7 @@ void Finger::random_press() {
         if (!o.active_in_hierarchy()) return;
         auto b = o.get<engine::Button>();
         engine::Vec3 c = o.position();
-        if (b && b->clickable() && on_screen({c.x, c.y})) buttons.push_back(o.self());
+        if (b && b->clickable() && engine_.on_screen({c.x, c.y})) buttons.push_back(o.self());
     });
     if (buttons.empty()) return random_wait();
     // A covered button is pressed all the same: the finger lands on whatever lies on top.
@@ -292,7 +287,7 @@ void Finger::random_drag() {
         if (!o.active_in_hierarchy()) return;
         auto box = o.get<engine::BoxCollider>();
         if (!box || !box->enabled()) return;
-        if (has_drag(o) && on_screen(screen_point(o))) pieces.push_back(&o);
+        if (has_drag(o) && engine_.on_screen(screen_point(o))) pieces.push_back(&o);
         if (box->is_trigger) zones.push_back(&o);
     });
     if (pieces.empty()) return random_wait();

@@ -86,7 +86,6 @@ public:
     // the level runs.
     const std::string& left_to() const { return left_to_; }
     int number_when_left() const { return number_when_left_; }
-    bool on_screen(engine::Vec2 px) const;
     engine::Vec2 screen_point(const engine::SceneObject& o);
     // A hint hand: its object active and its sprite renderer on.
     bool shown(const std::string& hand);
