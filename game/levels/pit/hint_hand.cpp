@@ -39,8 +39,7 @@ struct Scene {
     // scrolled can lie off screen or under a placed bar, whose collider takes the press there.
     bool reachable(const char* piece) const {
         engine::Vec3 p = obj(piece)->position();
-        engine::Vec2 px = e.world_to_screen(p), screen = e.screen_size();
-        if (px.x < 0 || px.y < 0 || px.x > screen.x || px.y > screen.y) return false;
+        if (!e.on_screen(e.world_to_screen(p))) return false;
         for (auto& placed : obj("collideobject2")->children()) {
             auto box = placed->get<engine::BoxCollider>();
             if (!box || !box->enabled()) continue;
