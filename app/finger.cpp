@@ -1,20 +1,14 @@
 #include "app/finger.hpp"
 
-#include <cstdio>
+#include "app/number_text.hpp"
 
 namespace app {
 
 namespace {
 
-std::string pixels(engine::Vec2 p) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.9g,%.9g", static_cast<double>(p.x), static_cast<double>(p.y));
-    return buf;
-}
-
 // What keeps any press at p from the game; empty when nothing does.
 std::string screen_gate(engine::Engine& e, engine::Vec2 p) {
-    if (!e.on_screen(p)) return "is off the screen (its centre at " + pixels(p) + ")";
+    if (!e.on_screen(p)) return "is off the screen (its centre at " + fmt(p) + ")";
     if (std::string cover = e.screen_cover(); !cover.empty()) return "is under the full-screen \"" + cover + "\"";
     return {};
 }

@@ -16,6 +16,7 @@
 
 #include "adlib/simulation.hpp"
 #include "app/finger.hpp"
+#include "app/number_text.hpp"
 #include "app/frontend.hpp"
 #include "app/pictures.hpp"
 #include "app/window.hpp"
@@ -304,13 +305,6 @@ std::string escaped(std::string_view text) {
     }
     return out;
 }
-
-std::string fmt(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
-    return buf;
-}
-std::string fmt(engine::Vec3 v) { return fmt(v.x) + "," + fmt(v.y) + "," + fmt(v.z); }
 
 class Session {
 public:
