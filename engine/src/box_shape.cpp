@@ -19,12 +19,21 @@ void make_box(BoxCollider& bc, Box& b) {
     b.id = bc.sequence();
     b.gen = bc.generation();
     b.trigger = bc.is_trigger;
-    b.c = o.transform_point(bc.center);
-    const Mat3 r = o.world_rotation();
-    b.aligned = o.world_unrotated();
-    Vec3 s = o.lossy_scale();
-    b.ax = {Vec3{r.m[0][0], r.m[1][0], r.m[2][0]}, Vec3{r.m[0][1], r.m[1][1], r.m[2][1]},
-            Vec3{r.m[0][2], r.m[1][2], r.m[2][2]}};
+    Vec3 s;
+    if (o.unturned_root()) {
+        // What the general path below makes for such an object, read straight from its local values.
+        s = o.local_scale();
+        b.c = Vec3{bc.center.x * s.x, bc.center.y * s.y, bc.center.z * s.z} + o.local_position();
+        b.aligned = true;
+        b.ax = {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}};
+    } else {
+        b.c = o.transform_point(bc.center);
+        const Mat3 r = o.world_rotation();
+        b.aligned = o.world_unrotated();
+        s = o.lossy_scale();
+        b.ax = {Vec3{r.m[0][0], r.m[1][0], r.m[2][0]}, Vec3{r.m[0][1], r.m[1][1], r.m[2][1]},
+                Vec3{r.m[0][2], r.m[1][2], r.m[2][2]}};
+    }
     b.h = {std::fabs(bc.size.x * s.x) * 0.5f, std::fabs(bc.size.y * s.y) * 0.5f, std::fabs(bc.size.z * s.z) * 0.5f};
     if (b.aligned && std::isfinite(b.h.x) && std::isfinite(b.h.y) && std::isfinite(b.h.z)) {
         // Unit axes: each extent is its half size (the zero terms add nothing while the sizes are finite).

@@ -19,10 +19,15 @@ void BroadPhase::update() {
 }
 
 void BroadPhase::update(const std::vector<uint32_t>& changed) {
+    // In the grid the changed boxes move to their new cells while they stay in its frame.
+    if (grid_) {
+        if (!wants_grid() || !move_in_grid(changed)) update();
+        return;
+    }
     // With the sweep over ordinary boxes only and few of them changed, the changed entries are written in place
     // and moved to their new places in the order; anything else is built afresh.
     auto ordinary = [](float lo, float hi) { return std::isfinite(lo) && std::isfinite(hi); };
-    if (grid_ || wants_grid() || !placed_ || !sorted_now_ || sorted_.size() != boxes_.size() ||
+    if (wants_grid() || !placed_ || !sorted_now_ || sorted_.size() != boxes_.size() ||
         changed.size() * 2 > boxes_.size())
         return update();
     if (place_due_) {
@@ -123,12 +128,15 @@ void BroadPhase::sort_entries() const {
 void BroadPhase::build_grid() {
     const auto n = static_cast<uint32_t>(boxes_.size());
     ranges_.resize(n);
+    grid_bounds_.resize(n);
+    in_cells_.assign(n, 0);
     if (seen_.size() != n) {
         seen_.assign(n, 0u);
         query_ = 0;
     }
     wide_.clear();
     in_grid_.clear();
+    grid_triggers_.clear();
     double min_x = 0, min_y = 0, max_x = 0, max_y = 0, widths = 0;
     for (uint32_t i = 0; i < n; ++i) {
         const Box& b = boxes_[i];
@@ -165,29 +173,22 @@ void BroadPhase::build_grid() {
         if (!(cell > 0)) cell = 1;  // all boxes are points in one place
     }
     // Boxes of many cells are met with every box; while there are more than a few, the cells grow.
-    constexpr int64_t kMostCells = 64;
     const size_t finite = in_grid_.size();
     size_t inserts = 0;
     for (int round = 0;; ++round) {
-        const double per = 1 / cell;
-        // Monotone in the bound, so boxes whose bounds overlap share a cell.
-        auto range_of = [&](const Box& b) {
-            return CellRange{static_cast<int32_t>((b.lo.x - min_x) * per), static_cast<int32_t>((b.hi.x - min_x) * per),
-                             static_cast<int32_t>((b.lo.y - min_y) * per), static_cast<int32_t>((b.hi.y - min_y) * per)};
-        };
-        auto cells_of = [](const CellRange& r) { return (int64_t{r.x1} - r.x0 + 1) * (int64_t{r.y1} - r.y0 + 1); };
+        // A cell of room on every side, so that boxes moving near the edge stay in the frame.
+        x0_ = min_x - cell, y0_ = min_y - cell, per_ = 1 / cell;
+        grid_w_ = static_cast<uint32_t>((max_x + cell - x0_) * per_) + 1;
+        grid_h_ = static_cast<uint32_t>((max_y + cell - y0_) * per_) + 1;
         inserts = 0;
         size_t huge = 0;
         for (size_t k = 0; k < finite; ++k) {
             const uint32_t i = in_grid_[k];
-            const CellRange r = range_of(boxes_[i]);
-            const int64_t cells = cells_of(r);
-            if (cells > kMostCells) {
+            if (!cells_in_frame(boxes_[i], ranges_[i])) {
                 ++huge;
                 continue;
             }
-            ranges_[i] = r;
-            if (boxes_[i].trigger) inserts += static_cast<size_t>(cells);
+            inserts += static_cast<size_t>(cells_of(ranges_[i]));
         }
         if (wide_.size() + huge <= 8 + n / 64 || round == 4) {
             // Set the huge ones apart, keeping the rest in ascending order.
@@ -195,15 +196,14 @@ void BroadPhase::build_grid() {
                 size_t out = 0;
                 for (size_t k = 0; k < finite; ++k) {
                     const uint32_t i = in_grid_[k];
-                    if (cells_of(range_of(boxes_[i])) > kMostCells)
-                        wide_.push_back(i);
-                    else
+                    if (cells_in_frame(boxes_[i], ranges_[i]))
                         in_grid_[out++] = i;
+                    else
+                        wide_.push_back(i);
                 }
                 in_grid_.resize(out);
             }
-            grid_w_ = static_cast<uint32_t>((max_x - min_x) * per) + 1;
-            const double cells = static_cast<double>(grid_w_) * (static_cast<uint32_t>((max_y - min_y) * per) + 1);
+            const double cells = static_cast<double>(grid_w_) * grid_h_;
             dense_ = cells <= 4.0 * static_cast<double>(std::max<size_t>(inserts, 64));
             break;
         }
@@ -211,28 +211,89 @@ void BroadPhase::build_grid() {
     }
     size_t buckets;
     if (dense_) {
-        buckets = static_cast<size_t>(grid_w_) * (static_cast<size_t>((max_y - min_y) / cell) + 2);
+        buckets = static_cast<size_t>(grid_w_) * grid_h_;
     } else {
         buckets = 16;
         while (buckets < inserts) buckets *= 2;
         mask_ = static_cast<uint32_t>(buckets - 1);
     }
-    bucket_start_.assign(buckets + 1, 0u);
+    // Each bucket gets room for its boxes and kSpare more.
+    bucket_used_.assign(buckets, 0u);
+    bucket_start_.resize(buckets + 1);
     for (uint32_t i : in_grid_) {
-        if (!boxes_[i].trigger) continue;
+        grid_bounds_[i] = entry_of(boxes_[i], i);
+        if (boxes_[i].trigger) grid_triggers_.push_back(i);
         const CellRange r = ranges_[i];
         for (int32_t y = r.y0; y <= r.y1; ++y)
-            for (int32_t x = r.x0; x <= r.x1; ++x) ++bucket_start_[bucket(x, y) + 1];
+            for (int32_t x = r.x0; x <= r.x1; ++x) ++bucket_used_[bucket(x, y)];
     }
-    for (size_t b = 1; b <= buckets; ++b) bucket_start_[b] += bucket_start_[b - 1];
-    cell_items_.resize(bucket_start_[buckets]);
-    fill_.assign(bucket_start_.begin(), bucket_start_.end() - 1);
-    for (uint32_t i : in_grid_) {
-        if (!boxes_[i].trigger) continue;
-        const CellRange r = ranges_[i];
-        for (int32_t y = r.y0; y <= r.y1; ++y)
-            for (int32_t x = r.x0; x <= r.x1; ++x) cell_items_[fill_[bucket(x, y)]++] = i;
+    uint32_t room = 0;
+    for (size_t b = 0; b < buckets; ++b) {
+        bucket_start_[b] = room;
+        room += bucket_used_[b] + kSpare;
+        bucket_used_[b] = 0;
     }
+    bucket_start_[buckets] = room;
+    cell_items_.resize(room);
+    for (uint32_t i : in_grid_) add_to_cells(i);
+}
+
+bool BroadPhase::cells_in_frame(const Box& b, CellRange& r) const {
+    // Monotone in the bound, so boxes whose bounds overlap share a cell.
+    const double x0 = (b.lo.x - x0_) * per_, x1 = (b.hi.x - x0_) * per_;
+    const double y0 = (b.lo.y - y0_) * per_, y1 = (b.hi.y - y0_) * per_;
+    if (!(x0 >= 0 && y0 >= 0 && x1 < grid_w_ && y1 < grid_h_)) return false;
+    r = {static_cast<int32_t>(x0), static_cast<int32_t>(x1), static_cast<int32_t>(y0), static_cast<int32_t>(y1)};
+    return cells_of(r) <= kMostCells;
+}
+
+bool BroadPhase::add_to_cells(uint32_t i) {
+    const CellRange r = ranges_[i];
+    for (int32_t y = r.y0; y <= r.y1; ++y)
+        for (int32_t x = r.x0; x <= r.x1; ++x) {
+            // A box over several cells that hash alike is listed once per cell; a query meets it once.
+            const uint32_t b = bucket(x, y);
+            const uint32_t at = bucket_start_[b] + bucket_used_[b];
+            if (at == bucket_start_[b + 1]) return false;
+            cell_items_[at] = i;
+            ++bucket_used_[b];
+        }
+    in_cells_[i] = 1;
+    return true;
+}
+
+void BroadPhase::remove_from_cells(uint32_t i) {
+    const CellRange r = ranges_[i];
+    for (int32_t y = r.y0; y <= r.y1; ++y)
+        for (int32_t x = r.x0; x <= r.x1; ++x) {
+            const uint32_t b = bucket(x, y);
+            const auto from = cell_items_.begin() + bucket_start_[b];
+            const auto end = from + bucket_used_[b];
+            const auto at = std::find(from, end, i);
+            if (at == end) continue;
+            *at = *(end - 1);
+            --bucket_used_[b];
+        }
+    in_cells_[i] = 0;
+}
+
+bool BroadPhase::move_in_grid(const std::vector<uint32_t>& changed) {
+    if (in_cells_.size() != boxes_.size()) return false;
+    for (uint32_t i : changed) {
+        const Box& b = boxes_[i];
+        // A box set apart, or one that became or stopped being a trigger: the grid is built afresh.
+        if (!in_cells_[i] || b.trigger != grid_bounds_[i].trigger) return false;
+        CellRange r;
+        if (!cells_in_frame(b, r)) return false;
+        grid_bounds_[i] = entry_of(b, i);
+        const CellRange old = ranges_[i];
+        if (r.x0 == old.x0 && r.x1 == old.x1 && r.y0 == old.y0 && r.y1 == old.y1) continue;
+        remove_from_cells(i);
+        ranges_[i] = r;
+        if (!add_to_cells(i)) return false;  // a full bucket
+    }
+    sorted_now_ = false;
+    return true;
 }
 
 void BroadPhase::boxes_at(float x, std::vector<uint32_t>& out) const {

@@ -1,9 +1,10 @@
 #pragma once
 // The contact broad phase. Few boxes are sorted by their lower x bound and swept, so that only boxes whose x
 // ranges meet are compared; the sort starts from the last frame's order, which is nearly right when things move
-// a little per frame. Many boxes crowded on x go into a grid instead: the triggers are listed by the cells
-// (about the size of a typical box) they cover, and each box meets only the triggers in its own cells, whatever
-// the layout. Either way every pair of overlapping bounds comes out once.
+// a little per frame. Many boxes crowded on x go into a grid instead: the boxes are listed by the cells (about
+// the size of a typical box) they cover, and each trigger meets only the boxes in its own cells, whatever the
+// layout; boxes that move within the grid's frame change only their own cells. Either way every pair of
+// overlapping bounds comes out once.
 #include <cstdint>
 #include <vector>
 
@@ -53,6 +54,12 @@ private:
     void sort_by_x() const;
     void sort_entries() const;
     void build_grid();
+    // Moves the listed boxes within the grid as it stands; false where that needs the grid built afresh.
+    bool move_in_grid(const std::vector<uint32_t>& changed);
+    // The cells of a finite box in the grid's frame; false where it lies outside the frame or covers too many.
+    bool cells_in_frame(const Box& b, CellRange& r) const;
+    bool add_to_cells(uint32_t i);
+    void remove_from_cells(uint32_t i);
     template <class F>
     void sweep_pairs(F& f) const;
     template <class F>
@@ -74,7 +81,8 @@ private:
     mutable bool placed_ = false;              // sorted_ holds every box, and place_ holds or is due
     mutable bool place_due_ = false;           // place_ is still to be made from sorted_
 
-    // The grid holds the triggers; every other box looks for triggers in its cells.
+    // The grid lists every box by its cells; each trigger looks for boxes in its own cells.
+    static int64_t cells_of(const CellRange& r) { return (int64_t{r.x1} - r.x0 + 1) * (int64_t{r.y1} - r.y0 + 1); }
     static bool box_bounds_overlap(const Box& p, const Box& q) {
         return !(p.hi.x <= q.lo.x || q.hi.x <= p.lo.x || p.hi.y <= q.lo.y || q.hi.y <= p.lo.y || p.hi.z <= q.lo.z ||
                  q.hi.z <= p.lo.z);
@@ -83,15 +91,23 @@ private:
         if (dense_) return static_cast<uint32_t>(y) * grid_w_ + static_cast<uint32_t>(x);
         return ((static_cast<uint32_t>(x) * 73856093u) ^ (static_cast<uint32_t>(y) * 19349663u)) & mask_;
     }
+    static constexpr int64_t kMostCells = 64;  // a box of more cells is met with every box
+    static constexpr uint32_t kSpare = 2;     // room left in each bucket for boxes that move in
     std::vector<CellRange> ranges_;       // the cells of each box in the grid, by box index
+    std::vector<uint8_t> in_cells_;       // per box: listed in the cells of ranges_
+    std::vector<Entry> grid_bounds_;      // per box in the grid: its bounds, close together for the queries
     std::vector<uint32_t> wide_;          // boxes outside the grid (unbounded, undefined, huge): met with every box
     std::vector<uint32_t> in_grid_;       // every other box, ascending
-    std::vector<uint32_t> bucket_start_;  // bucket b holds cell_items_[bucket_start_[b] .. bucket_start_[b + 1])
-    std::vector<uint32_t> cell_items_;    // triggers
-    std::vector<uint32_t> fill_;
+    std::vector<uint32_t> grid_triggers_;  // the triggers among them, ascending
+    // Bucket b has room at cell_items_[bucket_start_[b] .. bucket_start_[b + 1]) and holds bucket_used_[b] there.
+    std::vector<uint32_t> bucket_start_;
+    std::vector<uint32_t> bucket_used_;
+    std::vector<uint32_t> cell_items_;
     std::vector<double> sides_;
     bool dense_ = false;  // one bucket per cell, row by row; else cells hashed into a power of two of buckets
-    uint32_t grid_w_ = 0, mask_ = 0;
+    // The frame: cell (x, y) holds [x0 + x / per, x0 + (x + 1) / per) and so on, for x < grid_w_, y < grid_h_.
+    double x0_ = 0, y0_ = 0, per_ = 1;
+    uint32_t grid_w_ = 0, grid_h_ = 0, mask_ = 0;
     mutable std::vector<uint32_t> seen_;  // per box: the query that last met it
     mutable uint32_t query_ = 0;
 };
@@ -126,22 +142,32 @@ void BroadPhase::sweep_pairs(F& f) const {
 
 template <class F>
 void BroadPhase::grid_pairs(F& f) const {
-    // Every box in the grid meets the triggers in its cells; a pair of triggers comes out from the higher index.
-    for (uint32_t j : in_grid_) {
-        const Box& q = boxes_[j];
+    // Every trigger in the grid meets the boxes in its cells; a pair of triggers comes out from the higher index.
+    auto meets = [&](uint32_t i, uint32_t j) { return i != j && !(i > j && grid_bounds_[i].trigger); };
+    for (uint32_t j : grid_triggers_) {
+        const Entry& q = grid_bounds_[j];
+        const CellRange r = ranges_[j];
+        if (dense_ && r.x0 == r.x1 && r.y0 == r.y1) {
+            // One cell of its own bucket: each box is listed there once.
+            const uint32_t b = bucket(r.x0, r.y0);
+            for (uint32_t k = bucket_start_[b], end = k + bucket_used_[b]; k < end; ++k) {
+                const uint32_t i = cell_items_[k];
+                if (meets(i, j) && bounds_overlap(grid_bounds_[i], q)) f(i, j);
+            }
+            continue;
+        }
         if (++query_ == 0) {
             std::fill(seen_.begin(), seen_.end(), 0u);
             query_ = 1;
         }
-        const CellRange r = ranges_[j];
         for (int32_t y = r.y0; y <= r.y1; ++y)
             for (int32_t x = r.x0; x <= r.x1; ++x) {
                 const uint32_t b = bucket(x, y);
-                for (uint32_t k = bucket_start_[b], end = bucket_start_[b + 1]; k < end; ++k) {
+                for (uint32_t k = bucket_start_[b], end = k + bucket_used_[b]; k < end; ++k) {
                     const uint32_t i = cell_items_[k];
-                    if (seen_[i] == query_ || (q.trigger && i >= j)) continue;
+                    if (seen_[i] == query_ || !meets(i, j)) continue;
                     seen_[i] = query_;
-                    if (box_bounds_overlap(boxes_[i], q)) f(i, j);
+                    if (bounds_overlap(grid_bounds_[i], q)) f(i, j);
                 }
             }
     }

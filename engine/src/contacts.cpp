@@ -20,8 +20,6 @@ void Engine::collect_boxes() {
     bool changed = false;
     box_list_dirty_ = false;
     changed_boxes_.clear();
-    bool many = false;  // more changed than are worth listing
-    const size_t few = colliders_.size() / 2;
     auto remember = [](ColliderSlot& s, const BoxCollider& bc, uint64_t version) {
         s.transform_version = version;
         s.gen = bc.generation();
@@ -29,25 +27,38 @@ void Engine::collect_boxes() {
         s.size = bc.size;
         s.trigger = bc.is_trigger;
     };
-    for (ColliderSlot& s : colliders_) {
-        BoxCollider& bc = *s.col;
-        if (bc.destroyed() || !bc.enabled() || !bc.object().active_in_hierarchy()) {
-            if (s.in_set) listed = true;
-            s.in_set = false;
-            continue;
+    // Nothing was switched since the last collection: every collider with a box is still on.
+    const bool still_on = switches_at_boxes_ == switches_;
+    switches_at_boxes_ = switches_;
+    // Colliders and their objects lie apart in memory: the loop asks for those a few slots on while it works.
+    constexpr size_t kAhead = 8;
+    const size_t count = colliders_.size();
+    for (size_t k = 0; k < count; ++k) {
+        if (k + kAhead < count) {
+            const ColliderSlot& next = colliders_[k + kAhead];
+            __builtin_prefetch(reinterpret_cast<const char*>(next.col) + 64);  // its own fields
+            next.obj->prefetch_transform();
         }
-        if (!s.in_set) {
-            listed = true;  // made below
-            continue;
+        ColliderSlot& s = colliders_[k];
+        BoxCollider& bc = *s.col;
+        if (!s.in_set || !still_on) {
+            if (bc.destroyed() || !bc.enabled() || !s.obj->active_in_hierarchy()) {
+                if (s.in_set) listed = true;
+                s.in_set = false;
+                continue;
+            }
+            if (!s.in_set) {
+                listed = true;  // made below
+                continue;
+            }
         }
         // A box stands while its object's transform and the collider's own fields are as they were.
-        const uint64_t version = bc.object().transform_version();
+        const uint64_t version = s.obj->transform_version();
         if (s.transform_version != version || s.gen != bc.generation() || s.trigger != bc.is_trigger ||
             !same_bits(s.center, bc.center) || !same_bits(s.size, bc.size)) {
             make_box(bc, boxes[s.index]);
             remember(s, bc, version);
-            if (changed_boxes_.size() < few) changed_boxes_.push_back(s.index);
-            else many = true;
+            changed_boxes_.push_back(s.index);
             changed = true;
         }
     }
@@ -73,7 +84,7 @@ void Engine::collect_boxes() {
     }
     if (!changed) return;
     boxes_changed_ = true;
-    if (listed || many)
+    if (listed)
         broad.update();
     else
         broad.update(changed_boxes_);

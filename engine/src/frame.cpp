@@ -52,8 +52,12 @@ void Engine::run_starts() {
 }
 
 void Engine::run_updates() {
+    // Components and their objects lie apart in memory: the loop asks for those a few places on while it works.
+    constexpr size_t kAhead = 8;
     size_t n = updaters_.size();
     for (size_t i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n) __builtin_prefetch(updaters_[i + 2 * kAhead]);
+        if (i + kAhead < n) updaters_[i + kAhead]->object_->prefetch_transform();
         Component* c = updaters_[i];
         if (c->destroyed() || !c->started_ || !c->enabled_ || !c->object_->active_in_hierarchy()) continue;
         guard_call(*c, "update", [c] { c->update(); });

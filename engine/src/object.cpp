@@ -34,6 +34,7 @@ void SceneObject::refresh_active_in_tree(bool force) {
     const bool on = active_ && (!parent_ || parent_->active_in_tree_);
     if (on == active_in_tree_ && !force) return;  // the subtree already agrees
     active_in_tree_ = on;
+    engine_->note_switch();
     for (auto& c : children_) c->refresh_active_in_tree(force);
 }
 
@@ -237,6 +238,7 @@ bool SceneObject::walk_until(const std::function<bool(SceneObject&)>& f) {
 void Component::set_enabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    if (object_) object_->engine().note_switch();
     if (on && object_) object_->engine().note_start_due();
     enabled_changed(on);
 }

@@ -45,6 +45,7 @@ void Engine::on_component_added(Component& c) {
     if (auto* bc = dynamic_cast<BoxCollider*>(&c)) {
         ColliderSlot slot;
         slot.col = bc;
+        slot.obj = &bc->object();
         colliders_.push_back(slot);
     }
     index_->component_added(c);
@@ -134,6 +135,7 @@ void Engine::on_reparented(SceneObject& obj, SceneObject* new_parent) {
 void Engine::on_renamed(SceneObject& obj, const std::string& old_name) { index_->renamed(obj, old_name); }
 
 void Engine::mark_destroyed(SceneObject& obj) {
+    note_switch();
     obj.destroyed_ = true;
     for (auto& c : obj.components_) c->destroyed_ = true;
     for (auto& ch : obj.children_) mark_destroyed(*ch);
@@ -159,6 +161,7 @@ void Engine::destroy_detached(SceneObject& obj) {
 }
 
 void Engine::retire(std::shared_ptr<Component> c) {
+    note_switch();
     retired_.push_back(std::move(c));
     components_dirty_ = true;
 }

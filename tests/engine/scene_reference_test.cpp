@@ -210,7 +210,7 @@ protected:
         auto o = any_object();
         if (!o) return create();
         auto box = o->get<BoxCollider>();
-        switch (pick(16)) {
+        switch (pick(17)) {
             case 0: o->set_local_position(somewhere()); break;
             case 1: o->set_local_position(o->local_position() + Vec3{uniform(-0.3f, 0.3f), uniform(-0.3f, 0.3f), 0}); break;
             case 2: o->set_local_euler({chance(0.2) ? uniform(0, 90) : 0.0f, 0, uniform(0, 90)}); break;
@@ -262,6 +262,10 @@ protected:
                 if (chance(0.3)) root->set_euler({0, 0, uniform(-30, 30)});
                 break;
             }
+            case 16:
+                // Far out of the place the others fill, and back.
+                o->set_local_position(o->local_position() + Vec3{chance(0.5) ? 40.0f : -40.0f, uniform(-20, 20), 0});
+                break;
         }
         // Reading a transform fills the caches the next change must clear.
         if (auto r = any_object(); r && chance(0.5)) {

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-class BoxCollider : public Component {
+class alignas(64) BoxCollider : public Component {
 public:
     Vec3 center{};
     Vec3 size{1, 1, 1};

@@ -271,6 +271,8 @@ public:
     uint64_t next_object_id() { return ++object_ids_; }
     // Something may have made a waiting component ready to start (enabled, woken, activated, added).
     void note_start_due() { starts_due_ = true; }
+    // A component was switched on or off or destroyed, or an object's active flag in the hierarchy changed.
+    void note_switch() { ++switches_; }
     // Keeps a removed component's memory until the frame ends (it may still be running).
     void retire(std::shared_ptr<Component> c);
     std::string describe(const Component& c, std::string_view callback) const;
@@ -340,6 +342,7 @@ private:
     // transform changed.
     struct ColliderSlot {
         BoxCollider* col;
+        SceneObject* obj;  // the collider's object, which never changes
         uint64_t transform_version = 0;
         uint64_t gen = 0;
         Vec3 center, size;
@@ -351,7 +354,7 @@ private:
     bool boxes_changed_ = true;
     bool box_list_dirty_ = true;  // colliders left the list: the boxes are listed again
     std::vector<Box> spare_boxes_;
-    std::vector<uint32_t> changed_boxes_;  // boxes made again in the last collection, same list otherwise  // the set of boxes differs from the one the contacts were last found in
+    std::vector<uint32_t> changed_boxes_;  // boxes made again in the last collection, same list otherwise
     // Every component, in creation order, and the ones still to start, to update and to collide. Raw pointers
     // are safe: a destroyed component stays in the graveyard until these lists drop it at the next frame.
     std::vector<Component*> components_;
@@ -378,6 +381,9 @@ private:
     // Bumped by every call into game code: the contact phase's boxes still stand while it has not moved.
     uint64_t calls_into_game_ = 0;
     uint64_t boxes_built_at_ = ~uint64_t{0};
+    // Counts note_switch(): while it stands, every collider with a box still has one.
+    uint64_t switches_ = 0;
+    uint64_t switches_at_boxes_ = ~uint64_t{0};
 
     Vec2 screen_;
     Vec2 pointer_{};

@@ -25,7 +25,7 @@ struct PointerEvent {
     Vec2 position;  // screen pixels, bottom-left origin
 };
 
-class SceneObject : public Lifetime, public std::enable_shared_from_this<SceneObject> {
+class alignas(64) SceneObject : public Lifetime, public std::enable_shared_from_this<SceneObject> {
 public:
     SceneObject(Engine& engine, std::string name);
     ~SceneObject();
@@ -98,6 +98,10 @@ public:
     }
     // Whether world_rotation() is the identity.
     bool world_unrotated() const;
+    // Asks the memory for what the active flag and transform_version() read.
+    void prefetch_transform() const { __builtin_prefetch(&active_in_tree_); }
+    // A root that is not turned: its world rotation is the identity and its world scale its local one.
+    bool unturned_root() const { return !parent_ && !turned_self(); }
 
 private:
     friend class Engine;
@@ -129,7 +133,24 @@ private:
     // active_ of this object and all its ancestors; `force` refreshes the whole subtree even where it agrees.
     void refresh_active_in_tree(bool force = false);
 
+    // What the frame reads of a moving object lies in its first two cache lines: the engine, the parent and
+    // the local transform, then the flags and the version.
     Engine* engine_;
+    SceneObject* parent_ = nullptr;
+    Vec3 local_pos_{};
+    Vec3 local_rot_{};
+    Vec3 local_scale_{1, 1, 1};
+    bool active_in_tree_ = true;
+    mutable bool transform_stale_ = true;
+    // World values computed since the transform last changed (bits of kHas...).
+    enum : uint8_t { kHasPosition = 1, kHasRotation = 2, kHasScale = 4 };
+    mutable uint8_t world_has_ = 0;
+    mutable bool world_unrotated_ = true;
+    uint64_t transform_version_ = 0;
+    std::vector<std::shared_ptr<SceneObject>> children_;
+    mutable Vec3 world_pos_{};
+    mutable Vec3 world_scale_{1, 1, 1};
+    mutable Mat3 world_rot_{};
     std::string name_;
     std::string tag_;
     bool active_ = true;
@@ -141,22 +162,7 @@ private:
     uint32_t index_name_slot_ = 0;
     uint32_t index_holder_slot_[3] = {0, 0, 0};
     uint64_t index_order_ = 0;
-    SceneObject* parent_ = nullptr;
-    std::vector<std::shared_ptr<SceneObject>> children_;
     std::vector<std::shared_ptr<Component>> components_;
-    Vec3 local_pos_{};
-    Vec3 local_rot_{};
-    Vec3 local_scale_{1, 1, 1};
-    bool active_in_tree_ = true;
-    mutable bool transform_stale_ = true;
-    // World values computed since the transform last changed (bits of kHas...).
-    enum : uint8_t { kHasPosition = 1, kHasRotation = 2, kHasScale = 4 };
-    mutable uint8_t world_has_ = 0;
-    mutable bool world_unrotated_ = true;
-    uint64_t transform_version_ = 0;
-    mutable Vec3 world_pos_{};
-    mutable Vec3 world_scale_{1, 1, 1};
-    mutable Mat3 world_rot_{};
 };
 
 class Component : public Lifetime, public std::enable_shared_from_this<Component> {
