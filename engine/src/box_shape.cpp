@@ -14,9 +14,12 @@ Vec3 cross(const Vec3& a, const Vec3& b) { return {a.y * b.z - a.z * b.y, a.z * 
 }  // namespace
 
 void make_box(BoxCollider& bc, Box& b) {
-    SceneObject& o = bc.object();
     b.col = &bc;
     b.id = bc.sequence();
+    reshape_box(bc, bc.object(), b);
+}
+
+void reshape_box(const BoxCollider& bc, const SceneObject& o, Box& b) {
     b.gen = bc.generation();
     b.trigger = bc.is_trigger;
     Vec3 s;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -177,9 +178,15 @@ void BroadPhase::build_grid() {
     size_t inserts = 0;
     for (int round = 0;; ++round) {
         // A cell of room on every side, so that boxes moving near the edge stay in the frame.
-        x0_ = min_x - cell, y0_ = min_y - cell, per_ = 1 / cell;
-        grid_w_ = static_cast<uint32_t>((max_x + cell - x0_) * per_) + 1;
-        grid_h_ = static_cast<uint32_t>((max_y + cell - y0_) * per_) + 1;
+        // As floats, held within range: a frame that rounds or overflows only sets boxes apart.
+        auto to_float = [](double v) {
+            constexpr double most = std::numeric_limits<float>::max();
+            return static_cast<float>(std::clamp(v, -most, most));
+        };
+        x0_ = to_float(min_x - cell), y0_ = to_float(min_y - cell), per_ = to_float(1 / cell);
+        grid_w_ = static_cast<uint32_t>((max_x - min_x) / cell) + 3;
+        grid_h_ = static_cast<uint32_t>((max_y - min_y) / cell) + 3;
+        w_ = static_cast<float>(grid_w_), h_ = static_cast<float>(grid_h_);
         inserts = 0;
         size_t huge = 0;
         for (size_t k = 0; k < finite; ++k) {
@@ -239,10 +246,10 @@ void BroadPhase::build_grid() {
 }
 
 bool BroadPhase::cells_in_frame(const Box& b, CellRange& r) const {
-    // Monotone in the bound, so boxes whose bounds overlap share a cell.
-    const double x0 = (b.lo.x - x0_) * per_, x1 = (b.hi.x - x0_) * per_;
-    const double y0 = (b.lo.y - y0_) * per_, y1 = (b.hi.y - y0_) * per_;
-    if (!(x0 >= 0 && y0 >= 0 && x1 < grid_w_ && y1 < grid_h_)) return false;
+    // Monotone in the bound (as float arithmetic is), so boxes whose bounds overlap share a cell.
+    const float x0 = (b.lo.x - x0_) * per_, x1 = (b.hi.x - x0_) * per_;
+    const float y0 = (b.lo.y - y0_) * per_, y1 = (b.hi.y - y0_) * per_;
+    if (!(x0 >= 0 && y0 >= 0 && x1 < w_ && y1 < h_)) return false;
     r = {static_cast<int32_t>(x0), static_cast<int32_t>(x1), static_cast<int32_t>(y0), static_cast<int32_t>(y1)};
     return cells_of(r) <= kMostCells;
 }

@@ -105,8 +105,9 @@ private:
     std::vector<uint32_t> cell_items_;
     std::vector<double> sides_;
     bool dense_ = false;  // one bucket per cell, row by row; else cells hashed into a power of two of buckets
-    // The frame: cell (x, y) holds [x0 + x / per, x0 + (x + 1) / per) and so on, for x < grid_w_, y < grid_h_.
-    double x0_ = 0, y0_ = 0, per_ = 1;
+    // The frame: cell (x, y) holds about [x0 + x / per, x0 + (x + 1) / per) and so on, for x < grid_w_ (w_ as a
+    // float), y < grid_h_.
+    float x0_ = 0, y0_ = 0, per_ = 1, w_ = 0, h_ = 0;
     uint32_t grid_w_ = 0, grid_h_ = 0, mask_ = 0;
     mutable std::vector<uint32_t> seen_;  // per box: the query that last met it
     mutable uint32_t query_ = 0;

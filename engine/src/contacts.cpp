@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 
 #include "broad_phase.hpp"
 #include "dispatch.hpp"
@@ -30,38 +31,33 @@ void Engine::collect_boxes() {
     // Nothing was switched since the last collection: every collider with a box is still on.
     const bool still_on = switches_at_boxes_ == switches_;
     switches_at_boxes_ = switches_;
-    // Colliders and their objects lie apart in memory: the loop asks for those a few slots on while it works.
-    constexpr size_t kAhead = 8;
-    const size_t count = colliders_.size();
-    for (size_t k = 0; k < count; ++k) {
-        if (k + kAhead < count) {
-            const ColliderSlot& next = colliders_[k + kAhead];
-            __builtin_prefetch(reinterpret_cast<const char*>(next.col) + 64);  // its own fields
-            next.obj->prefetch_transform();
-        }
-        ColliderSlot& s = colliders_[k];
+    auto visit = [&](ColliderSlot& s, auto still) {
         BoxCollider& bc = *s.col;
-        if (!s.in_set || !still_on) {
+        if (!(still && s.in_set)) {
             if (bc.destroyed() || !bc.enabled() || !s.obj->active_in_hierarchy()) {
                 if (s.in_set) listed = true;
                 s.in_set = false;
-                continue;
+                return;
             }
             if (!s.in_set) {
                 listed = true;  // made below
-                continue;
+                return;
             }
         }
         // A box stands while its object's transform and the collider's own fields are as they were.
         const uint64_t version = s.obj->transform_version();
         if (s.transform_version != version || s.gen != bc.generation() || s.trigger != bc.is_trigger ||
             !same_bits(s.center, bc.center) || !same_bits(s.size, bc.size)) {
-            make_box(bc, boxes[s.index]);
+            reshape_box(bc, *s.obj, boxes[s.index]);
             remember(s, bc, version);
             changed_boxes_.push_back(s.index);
             changed = true;
         }
-    }
+    };
+    if (still_on)
+        for (ColliderSlot& s : colliders_) visit(s, std::true_type{});
+    else
+        for (ColliderSlot& s : colliders_) visit(s, std::false_type{});
     boxes_built_at_ = calls_into_game_;
     if (listed) {
         // The boxes in collider order (ascending ids): the standing ones moved over, the new ones made.

@@ -51,16 +51,28 @@ void Engine::run_starts() {
     if (any) std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
 }
 
+namespace {
+// From this many updaters on, their memory is asked for ahead.
+constexpr size_t kUpdatesAheadFrom = 256;
+}  // namespace
+
 void Engine::run_updates() {
-    // Components and their objects lie apart in memory: the loop asks for those a few places on while it works.
-    constexpr size_t kAhead = 8;
-    size_t n = updaters_.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (i + 2 * kAhead < n) __builtin_prefetch(updaters_[i + 2 * kAhead]);
-        if (i + kAhead < n) updaters_[i + kAhead]->object_->prefetch_transform();
-        Component* c = updaters_[i];
-        if (c->destroyed() || !c->started_ || !c->enabled_ || !c->object_->active_in_hierarchy()) continue;
+    auto visit = [this](Component* c) {
+        if (c->destroyed() || !c->started_ || !c->enabled_ || !c->object_->active_in_hierarchy()) return;
         guard_call(*c, "update", [c] { c->update(); });
+    };
+    // updaters_ may grow while it is walked: each step reads it afresh.
+    const size_t n = updaters_.size();
+    if (n < kUpdatesAheadFrom) {
+        for (size_t i = 0; i < n; ++i) visit(updaters_[i]);
+        return;
+    }
+    // Many components and their objects lie apart in memory: ask for those a few places on while one updates.
+    constexpr size_t kNear = 8, kFar = 16;
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kFar < n) __builtin_prefetch(updaters_[i + kFar]);
+        if (i + kNear < n) updaters_[i + kNear]->object_->prefetch_transform();
+        visit(updaters_[i]);
     }
 }
 

@@ -210,7 +210,7 @@ protected:
         auto o = any_object();
         if (!o) return create();
         auto box = o->get<BoxCollider>();
-        switch (pick(17)) {
+        switch (pick(18)) {
             case 0: o->set_local_position(somewhere()); break;
             case 1: o->set_local_position(o->local_position() + Vec3{uniform(-0.3f, 0.3f), uniform(-0.3f, 0.3f), 0}); break;
             case 2: o->set_local_euler({chance(0.2) ? uniform(0, 90) : 0.0f, 0, uniform(0, 90)}); break;
@@ -266,6 +266,7 @@ protected:
                 // Far out of the place the others fill, and back.
                 o->set_local_position(o->local_position() + Vec3{chance(0.5) ? 40.0f : -40.0f, uniform(-20, 20), 0});
                 break;
+            case 17: o->remove<BoxCollider>(); break;
         }
         // Reading a transform fills the caches the next change must clear.
         if (auto r = any_object(); r && chance(0.5)) {

@@ -22,6 +22,8 @@ struct Box {
 
 // Writes every field of `b` (in place: a kept box is made again without a copy).
 void make_box(BoxCollider& bc, Box& b);
+// The same for a box already made for `bc`, whose object is `o`: its collider and id stand.
+void reshape_box(const BoxCollider& bc, const SceneObject& o, Box& b);
 inline Box make_box(BoxCollider& bc) {
     Box b;
     make_box(bc, b);
