@@ -28,12 +28,15 @@ void Engine::collect_boxes() {
         s.size = bc.size;
         s.trigger = bc.is_trigger;
     };
-    // Nothing was switched since the last collection: every collider with a box is still on.
+    // Nothing was switched since the last collection: every collider with a box is still on, and every other one
+    // still off.
     const bool still_on = switches_at_boxes_ == switches_;
     switches_at_boxes_ = switches_;
     auto visit = [&](ColliderSlot& s, auto still) {
         BoxCollider& bc = *s.col;
-        if (!(still && s.in_set)) {
+        if (still) {
+            if (!s.in_set) return;
+        } else {
             if (bc.destroyed() || !bc.enabled() || !s.obj->active_in_hierarchy()) {
                 if (s.in_set) listed = true;
                 s.in_set = false;

@@ -47,6 +47,7 @@ void Engine::on_component_added(Component& c) {
         slot.col = bc;
         slot.obj = &bc->object();
         colliders_.push_back(slot);
+        note_switch();  // a collider that may be on
     }
     index_->component_added(c);
     if (building_) return;

@@ -271,7 +271,8 @@ public:
     uint64_t next_object_id() { return ++object_ids_; }
     // Something may have made a waiting component ready to start (enabled, woken, activated, added).
     void note_start_due() { starts_due_ = true; }
-    // A component was switched on or off or destroyed, or an object's active flag in the hierarchy changed.
+    // A collider was added, a component was switched on or off or destroyed, or an object's active flag in the
+    // hierarchy changed.
     void note_switch() { ++switches_; }
     // Keeps a removed component's memory until the frame ends (it may still be running).
     void retire(std::shared_ptr<Component> c);
