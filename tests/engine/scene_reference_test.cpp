@@ -292,6 +292,27 @@ protected:
         }
     }
 
+    // The contacts the last step reported: the overlaps of every pair that began since the last check, each
+    // heard by both sides, the lower-numbered collider's object first.
+    void check_contacts(const std::string& when) {
+        std::vector<Pair> now = overlaps(e(), boxes_);
+        std::vector<Pair> fresh;
+        std::set_difference(now.begin(), now.end(), last_.begin(), last_.end(), std::back_inserter(fresh));
+        last_ = std::move(now);
+        std::vector<Heard> expected;
+        auto object_of = [&](uint64_t id) {
+            for (const engine::Box& b : boxes_)
+                if (b.id == id) return b.col->object().id();
+            return uint64_t{0};
+        };
+        for (const Pair& p : fresh) {
+            expected.push_back({object_of(p.a), p.b});
+            expected.push_back({object_of(p.b), p.a});
+        }
+        EXPECT_EQ(heard(), expected) << "contacts " << when;
+        heard().clear();
+    }
+
     // One frame: changes, an optional press, the step, and the checks.
     void frame(int f) {
         std::erase_if(objects_, [](const Ref<SceneObject>& o) { return !o; });
@@ -309,23 +330,7 @@ protected:
         const bool switching = e().scene_load_pending();
 
         e().step();
-
-        std::vector<Pair> now = overlaps(e(), boxes_);
-        std::vector<Pair> fresh;
-        std::set_difference(now.begin(), now.end(), last_.begin(), last_.end(), std::back_inserter(fresh));
-        last_ = std::move(now);
-        std::vector<Heard> expected;
-        auto object_of = [&](uint64_t id) {
-            for (const engine::Box& b : boxes_)
-                if (b.id == id) return b.col->object().id();
-            return uint64_t{0};
-        };
-        for (const Pair& p : fresh) {
-            expected.push_back({object_of(p.a), p.b});
-            expected.push_back({object_of(p.b), p.a});
-        }
-        EXPECT_EQ(heard(), expected) << "contacts in frame " << f << (switching ? " (scene switch)" : "");
-        heard().clear();
+        check_contacts("in frame " + std::to_string(f) + (switching ? " (scene switch)" : ""));
 
         check_finds("after the frame");
         check_transforms(f);
@@ -362,6 +367,50 @@ TEST_F(SceneReference, ContactsAndPressesMatchAmongManyBoxesInASquare) {
     for (uint32_t seed = 1; seed <= 3 && !HasFailure(); ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         play(seed, 80, 500);
+        restart();
+    }
+}
+
+// Many boxes in a square at the edges of what floats hold: the grid's cells still bring every overlapping pair.
+TEST_F(SceneReference, ContactsMatchAmongManyBoxesWhereFloatsRunOut) {
+    struct Layout {
+        const char* name;
+        float origin, spacing;  // the square's corner and the distance of neighbours; boxes are 1.4 spacings wide
+    };
+    const Layout layouts[] = {
+        {"all in one place", 0, 0},
+        {"tiny and close together", 0, 1e-30f},
+        {"far from the origin", 1e30f, 1.5e25f},
+        {"near the largest float", 3e38f, 1e36f},
+        {"near the lowest float", -3.4e38f, 1e36f},
+        {"coarse at a million", 1e6f, 0.1f},
+    };
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.name);
+        heard().clear();
+        last_.clear();
+        load("stage");
+        std::vector<Ref<SceneObject>> pieces;
+        for (int k = 0; k < 400; ++k) {
+            auto o = e().create_object("piece");
+            o->set_position({l.origin + static_cast<float>(k % 20) * l.spacing,
+                             l.origin + static_cast<float>(k / 20) * l.spacing, 0});
+            o->add<Ear>();
+            auto& box = o->add<BoxCollider>();
+            box.size = {l.spacing == 0 ? 2.0f : 1.4f * l.spacing, l.spacing == 0 ? 2.0f : 1.4f * l.spacing, 1};
+            box.is_trigger = k % 3 == 0;
+            pieces.push_back(o);
+        }
+        for (int f = 0; f < 12 && !HasFailure(); ++f) {
+            // A fifth of the pieces step along x, there and back, by most of a spacing.
+            for (size_t k = 0; k < pieces.size(); k += 5) {
+                const float step = (f / 3) % 2 == 0 ? 0.7f * l.spacing : -0.7f * l.spacing;
+                pieces[k]->set_position(pieces[k]->position() + Vec3{step, 0, 0});
+            }
+            e().step();
+            check_contacts("in frame " + std::to_string(f));
+        }
+        EXPECT_EQ(errors(), 0u);
         restart();
     }
 }
