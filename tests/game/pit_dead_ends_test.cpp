@@ -36,6 +36,9 @@ public:
     // From the machine at the first depth to the second vehicle waiting out on its level.
     void to_iron_bar() {
         to_first_depth();
+        from_first_depth_to_iron_bar();
+    }
+    void from_first_depth_to_iron_bar() {
         dig(1.6);
         press("btnright", 2.6);
         ASSERT_EQ(g().local("centertwo"), (Vec3{0.47f, -8.17f, 0}));
@@ -108,9 +111,7 @@ const Case kCases[] = {
          t.expect_carried_only({"road"});
          t.press("btnright", 3.3);
          ASSERT_EQ(t.g().local("center"), (Vec3{2.32f, -5.34f, 0}));
-         t.dig(1.6);
-         t.press("btnright", 2.6);
-         t.g().drop("iron-bar", "collideobject2");
+         t.from_first_depth_to_iron_bar();
          t.to_last_depth();
          t.to_the_end();
      }},
@@ -139,9 +140,7 @@ const Case kCases[] = {
          EXPECT_EQ(t.g().local("center"), (Vec3{-7.16f, -5.34f, 0}));
          EXPECT_TRUE(t.g().sprite_on("floor-1"));
          t.press("btnright", 3.3);
-         t.dig(1.6);
-         t.press("btnright", 2.6);
-         t.g().drop("iron-bar", "collideobject2");
+         t.from_first_depth_to_iron_bar();
          t.to_last_depth();
          t.to_the_end();
      }},
